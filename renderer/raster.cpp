@@ -1,0 +1,24 @@
+#include "raster.h"
+
+#include <algorithm>
+
+namespace texmap {
+
+void TRaster::Resize(int32_t width, int32_t height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+}
+
+void TRaster::SetWidth(int32_t width) { Resize(width, height_); }
+void TRaster::SetHeight(int32_t height) { Resize(width_, height); }
+
+void TRaster::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, TColor color) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width_);
+    bottom = std::min(bottom, height_);
+    for (int32_t y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + std::max(left, right), color);
+}
+
+}  // namespace texmap

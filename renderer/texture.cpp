@@ -1,0 +1,12 @@
+#include "texture.h"
+
+namespace texmap {
+
+TColor TextureMap[kTextureSize][kTextureSize];
+
+void CaptureTexture(const TPictureReader& pixelAt) {
+    for (int32_t i = 0; i < kTextureSize; ++i)
+        for (int32_t j = 0; j < kTextureSize; ++j) TextureMap[i][j] = pixelAt(i, j);
+}
+
+}  // namespace texmap

@@ -1,0 +1,30 @@
+// The view geometry and the frame it is drawn into.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "raster.h"
+
+namespace texmap {
+
+// Rows of the scan-line table; no view may be taller.
+inline constexpr int32_t kMaxViewHeight = 1024;
+
+extern int32_t ViewWidth;
+extern int32_t ViewHeight;
+extern int32_t ViewCenterX;  // ViewWidth div 2: the column the depth axis projects onto
+extern int32_t ViewCenterY;  // ViewHeight div 2: the row the depth axis projects onto
+
+// The frame, ViewWidth × ViewHeight; created by SetupView, released by ReleaseView.
+extern std::unique_ptr<TRaster> BackBuffer;
+
+// Sets the view geometry and creates BackBuffer. A size that is negative or
+// taller than kMaxViewHeight is refused with std::invalid_argument and
+// changes nothing.
+void SetupView(int32_t width, int32_t height);
+
+// Releases BackBuffer; the renderer must not draw again until SetupView.
+void ReleaseView();
+
+}  // namespace texmap
