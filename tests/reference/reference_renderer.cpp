@@ -1,0 +1,171 @@
+#include "reference_renderer.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "float_error.h"
+#include "texture.h"
+#include "vertices.h"
+
+namespace texmap::reference {
+
+namespace {
+
+float Add(float a, Extended b) { return StoreFloat(Extended{a} + b); }
+
+void Record(TScanLine& row, float x, float uz, float vz, float iz) {
+    switch (row.State) {
+    case 0:
+        row.XLeft = row.XRight = TruncToInt32(Extended{x});
+        row.LeftUZ = row.RightUZ = uz;
+        row.LeftVZ = row.RightVZ = vz;
+        row.LeftIZ = row.RightIZ = iz;
+        row.State = 1;
+        break;
+    case 1:
+        if (static_cast<Extended>(row.XLeft) > Extended{x}) {
+            row.XLeft = TruncToInt32(Extended{x});
+            row.LeftUZ = uz;
+            row.LeftVZ = vz;
+            row.LeftIZ = iz;
+        } else {
+            row.XRight = TruncToInt32(Extended{x});
+            row.RightUZ = uz;
+            row.RightVZ = vz;
+            row.RightIZ = iz;
+        }
+        row.State = 2;
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t AffineTexel(float t) { return TexelIndex(TruncToInt32(127.0L * Extended{t})); }
+
+int32_t PerspectiveTexel(float tz, float iz) { return TexelIndex(TruncToInt32(DivideExtended(tz, iz) * 127.0L)); }
+
+// Unchecked mode: the values that reach column 0 from the left must be finite.
+void CheckReachedFrame(std::initializer_list<float> values) {
+    for (float value : values)
+        if (std::isinf(value)) RaiseFloatError(TFloatFault::Overflow);
+}
+
+}  // namespace
+
+void ScanEdge(int32_t a, int32_t b, TScanLine* table, int32_t viewHeight) {
+    const TVertex& p = Vertices[a];
+    const TVertex& q = Vertices[b];
+    if (p.SY == q.SY) return;
+    const TVertex& top = p.SY < q.SY ? p : q;
+    const TVertex& bottom = p.SY < q.SY ? q : p;
+
+    const float tiz = StoreFloat(DivideExtended(1.0L, Extended(top.Z)));
+    const float tuz = StoreFloat(Extended{top.U} * tiz);
+    const float tvz = StoreFloat(Extended{top.V} * tiz);
+    const float biz = StoreFloat(DivideExtended(1.0L, Extended(bottom.Z)));
+    const float buz = StoreFloat(Extended{bottom.U} * biz);
+    const float bvz = StoreFloat(Extended{bottom.V} * biz);
+
+    const int64_t n = int64_t{bottom.SY} - top.SY;
+    const float r = StoreFloat(1.0L / Extended(n));
+    const float dx = StoreFloat(Extended(int64_t{bottom.SX} - top.SX) * r);
+    const float duz = StoreFloat((Extended{buz} - Extended{tuz}) * r);
+    const float dvz = StoreFloat((Extended{bvz} - Extended{tvz}) * r);
+    const float diz = StoreFloat((Extended{biz} - Extended{tiz}) * r);
+
+    float x = StoreFloat(Extended(top.SX));
+    float uz = tuz, vz = tvz, iz = tiz;
+    for (int64_t y = top.SY; y < bottom.SY; ++y) {
+        if (y >= 0 && y < viewHeight) Record(table[y], x, uz, vz, iz);
+        x = Add(x, dx);
+        uz = Add(uz, duz);
+        vz = Add(vz, dvz);
+        iz = Add(iz, diz);
+    }
+}
+
+void DrawAffine(const TScanLine* table, TRaster& frame, TOutsideColumns outside) {
+    const int32_t width = frame.Width();
+    const int32_t height = frame.Height();
+    for (int32_t y = 0; y < height; ++y) {
+        const TScanLine& row = table[y];
+        if (row.State != 2 || row.XLeft == row.XRight) continue;
+        const float uL = StoreFloat(DivideExtended(row.LeftUZ, row.LeftIZ));
+        const float vL = StoreFloat(DivideExtended(row.LeftVZ, row.LeftIZ));
+        const float uR = StoreFloat(DivideExtended(row.RightUZ, row.RightIZ));
+        const float vR = StoreFloat(DivideExtended(row.RightVZ, row.RightIZ));
+        const int64_t n = int64_t{row.XRight} - row.XLeft;
+        const float r = StoreFloat(1.0L / Extended(n));
+        const float du = StoreFloat((Extended{uR} - Extended{uL}) * r);
+        const float dv = StoreFloat((Extended{vR} - Extended{vL}) * r);
+        if (row.XRight < row.XLeft) continue;
+
+        float u = uL, v = vL;
+        for (int64_t x = row.XLeft; x <= row.XRight; ++x) {
+            const bool inside = x >= 0 && x < width;
+            if (inside || outside == TOutsideColumns::Checked) {
+                if (x == 0 && row.XLeft < 0 && outside == TOutsideColumns::Unchecked) CheckReachedFrame({u, v});
+                const int32_t tu = AffineTexel(u);
+                const int32_t tv = AffineTexel(v);
+                frame.SetPixel(x, y, TextureMap[tu][tv]);
+                u = Add(u, du);
+                v = Add(v, dv);
+            } else {
+                u = static_cast<float>(Extended{u} + du);
+                v = static_cast<float>(Extended{v} + dv);
+            }
+        }
+    }
+}
+
+void DrawPerspective(const TScanLine* table, TRaster& frame, TOutsideColumns outside) {
+    const int32_t width = frame.Width();
+    const int32_t height = frame.Height();
+    for (int32_t y = 0; y < height; ++y) {
+        const TScanLine& row = table[y];
+        if (row.State != 2 || row.XLeft == row.XRight) continue;
+        const int64_t n = int64_t{row.XRight} - row.XLeft;
+        const float duz = StoreFloat((Extended{row.RightUZ} - Extended{row.LeftUZ}) / Extended(n));
+        const float dvz = StoreFloat((Extended{row.RightVZ} - Extended{row.LeftVZ}) / Extended(n));
+        const float diz = StoreFloat((Extended{row.RightIZ} - Extended{row.LeftIZ}) / Extended(n));
+        if (row.XRight < row.XLeft) continue;
+
+        float uz = row.LeftUZ, vz = row.LeftVZ, iz = row.LeftIZ;
+        for (int64_t x = row.XLeft; x <= row.XRight; ++x) {
+            const bool inside = x >= 0 && x < width;
+            if (inside || outside == TOutsideColumns::Checked) {
+                if (x == 0 && row.XLeft < 0 && outside == TOutsideColumns::Unchecked) CheckReachedFrame({uz, vz, iz});
+                const int32_t tu = PerspectiveTexel(uz, iz);
+                const int32_t tv = PerspectiveTexel(vz, iz);
+                frame.SetPixel(x, y, TextureMap[tu][tv]);
+                uz = Add(uz, duz);
+                vz = Add(vz, dvz);
+                iz = Add(iz, diz);
+            } else {
+                uz = static_cast<float>(Extended{uz} + duz);
+                vz = static_cast<float>(Extended{vz} + dvz);
+                iz = static_cast<float>(Extended{iz} + diz);
+            }
+        }
+    }
+}
+
+void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, TScanLine* table, TRaster& frame,
+                 TOutsideColumns outside) {
+    TFloatEnvironmentGuard floatEnvironment;
+    frame.FillRect(0, 0, frame.Width(), frame.Height(), 0);
+    SetupVertices(coords, repeat);
+    const int32_t height = frame.Height();
+    for (int32_t y = 0; y < height; ++y) table[y].State = 0;
+    ScanEdge(0, 1, table, height);
+    ScanEdge(1, 2, table, height);
+    ScanEdge(2, 3, table, height);
+    ScanEdge(3, 0, table, height);
+    if (mode == rmAffine)
+        DrawAffine(table, frame, outside);
+    else
+        DrawPerspective(table, frame, outside);
+}
+
+}  // namespace texmap::reference
