@@ -1,0 +1,34 @@
+// Conversions between the renderer's colours and Qt pictures, shared by the
+// command-line renderer and the window.
+//
+// The renderer's colour is 0x00BBGGRR (red in the low byte, top byte 0);
+// Qt's QRgb is 0xAARRGGBB. Both functions keep the 8-bit channels exactly.
+#pragma once
+
+#include <QImage>
+
+#include "raster.h"
+
+namespace texmap {
+
+// The frame as a QImage::Format_RGB32 picture of the raster's size, every
+// pixel the raster's colour exactly (the raster's top byte is dropped).
+QImage FrameToImage(const TRaster& raster);
+
+// The colour of the picture's pixel at column x, row y, in the renderer's
+// layout: red in the low byte, then green, then blue, top byte 0. Any
+// QImage format works (indexed pictures give their palette colour); alpha is
+// ignored. The pixel must lie inside the picture.
+TColor ImagePixelColor(const QImage& image, int x, int y);
+
+// The picture --compare writes: affine | perspective | difference, side by
+// side (3 × width by height). The difference panel shows the affine frame
+// dimmed to grey where the two frames agree, and the perspective frame in
+// shades of the marker colour where they differ. Both frames must have the
+// same size.
+QImage ComparisonImage(const QImage& affine, const QImage& perspective);
+
+// The marker hue of the difference panel (at full brightness).
+inline constexpr QRgb kDifferenceMarker = 0xFFFF00FFu;  // magenta
+
+}  // namespace texmap

@@ -1,0 +1,191 @@
+#include "render_options.h"
+
+#include <optional>
+#include <string>
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QRegularExpression>
+
+#include "int_conversion.h"
+#include "view.h"
+
+namespace texmap {
+
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "Usage: texmap-render [--mode affine|perspective] [--repeat N] [--size WxH] [--texture FILE]\n"
+    "                     [--output FILE] [--scanlines FILE] [--compare FILE] [--passes N]\n"
+    "                     -- X1 Y1 Z1 X2 Y2 Z2 X3 Y3 Z3 X4 Y4 Z4\n"
+    "Try 'texmap-render --help' for more.\n");
+
+const QString kDescription = QStringLiteral(
+    "Draws one textured four-cornered polygon without a window, as the texmap\n"
+    "window does, and writes the frame, its scan-line table or a side-by-side\n"
+    "comparison of the two modes.\n"
+    "\n"
+    "The twelve corner coordinates follow '--' (so that negative values are not\n"
+    "read as options): X, Y and Z of corner 1, then of corners 2, 3 and 4. Each is\n"
+    "a 32-bit integer in decimal (optional sign) or hexadecimal after '$';\n"
+    "leading spaces are allowed, nothing else. Example (the window's defaults):\n"
+    "  texmap-render --output frame.png -- -80 80 5 80 80 20 80 -80 20 -80 -80 5\n"
+    "\n"
+    "Picture files take the format of their extension (png, ppm, bmp, ...).\n"
+    "Nothing is written unless every pass succeeds.\n"
+    "\n"
+    "Exit status: 0 success; 1 a coordinate that is no integer, a failed pass\n"
+    "(floating-point error) or an output file that cannot be written;\n"
+    "2 a usage error, including a texture that cannot be read or is smaller\n"
+    "than 128x128 and an output extension with no picture format.");
+
+// Only plain decimal digits: options are not coordinate fields.
+std::optional<int32_t> ParseCount(const QString& text, int32_t min, int32_t max) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    if (!digits.match(text).hasMatch()) return std::nullopt;
+    const int32_t value = text.toInt();
+    if (value < min || value > max) return std::nullopt;
+    return value;
+}
+
+bool HasPictureFormat(const QString& fileName) {
+    const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
+    return !suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix);
+}
+
+TParseOutcome UsageError(const QString& message) {
+    TParseOutcome outcome;
+    outcome.kind = TParseOutcome::pkExit;
+    outcome.exitCode = kExitUsage;
+    outcome.stderrText = QStringLiteral("texmap-render: ") + message + QLatin1Char('\n') + kUsage;
+    return outcome;
+}
+
+}  // namespace
+
+TParseOutcome ParseRenderOptions(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(kDescription);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption mode(QStringLiteral("mode"),
+                                  QStringLiteral("Fill mode: affine (linear along each row, the default) or "
+                                                 "perspective (divides by 1/z at every pixel)."),
+                                  QStringLiteral("affine|perspective"));
+    const QCommandLineOption repeat(QStringLiteral("repeat"),
+                                    QStringLiteral("Texture repeat along each side, 1 to 8 (default 2)."),
+                                    QStringLiteral("N"));
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("View size, width 1 to 16384, height 1 to 1024 (default 400x289)."),
+                                  QStringLiteral("WxH"));
+    const QCommandLineOption texture(QStringLiteral("texture"),
+                                     QStringLiteral("Texture picture, any format Qt reads, at least 128x128; its "
+                                                    "top-left 128x128 pixels are used (default: the built-in one)."),
+                                     QStringLiteral("FILE"));
+    const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("Write the frame to FILE."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption scanlines(
+        QStringLiteral("scanlines"),
+        QStringLiteral("Write the scan-line table to FILE ('-': standard output), one line per row with "
+                       "crossings: y State XLeft XRight LeftUZ LeftVZ LeftIZ RightUZ RightVZ RightIZ."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption compare(QStringLiteral("compare"),
+                                     QStringLiteral("Write a 3W x H picture to FILE: affine, perspective, and where "
+                                                    "they differ (magenta; equal pixels dimmed to grey)."),
+                                     QStringLiteral("FILE"));
+    const QCommandLineOption passes(QStringLiteral("passes"),
+                                    QStringLiteral("Render the pass N times, 1 to 100000 (default 1), keeping the "
+                                                   "last frame; for timing."),
+                                    QStringLiteral("N"));
+    parser.addOptions({mode, repeat, size, texture, output, scanlines, compare, passes});
+    parser.addPositionalArgument(QStringLiteral("coordinates"),
+                                 QStringLiteral("X1 Y1 Z1 X2 Y2 Z2 X3 Y3 Z3 X4 Y4 Z4, after '--'."),
+                                 QStringLiteral("-- X1 Y1 Z1 ... X4 Y4 Z4"));
+
+    if (!parser.parse(arguments)) {
+        // A negative coordinate before "--" reads as a bundle of one-letter
+        // options; say what was meant instead of listing digits.
+        // An option whose value is missing takes the "--" as its value, and
+        // the coordinates then read as options too: name the option instead.
+        static const QRegularExpression negative(QStringLiteral("^-[0-9]"));
+        for (qsizetype i = 1; i < arguments.size(); ++i) {
+            const QString& argument = arguments.at(i);
+            if (argument == QLatin1String("--")) break;
+            if (argument.startsWith(QLatin1String("--")) && i + 1 < arguments.size() &&
+                arguments.at(i + 1) == QLatin1String("--") && parser.optionNames().contains(argument.mid(2)))
+                return UsageError(QStringLiteral("Missing value after '%1'.").arg(argument));
+            if (negative.match(argument).hasMatch())
+                return UsageError(QStringLiteral("'%1' is read as an option; put the coordinates after '--'.")
+                                      .arg(argument));
+        }
+        return UsageError(parser.errorText());
+    }
+
+    TParseOutcome outcome;
+    if (parser.isSet(help) || parser.isSet(version)) {
+        outcome.kind = TParseOutcome::pkExit;
+        outcome.stdoutText = parser.isSet(help) ? parser.helpText()
+                                                : QStringLiteral("texmap-render %1\n").arg(TEXMAP_VERSION);
+        return outcome;
+    }
+
+    TRenderOptions& o = outcome.options;
+    if (parser.isSet(mode)) {
+        const QString value = parser.value(mode);
+        if (value == QLatin1String("affine"))
+            o.mode = rmAffine;
+        else if (value == QLatin1String("perspective"))
+            o.mode = rmPerspective;
+        else
+            return UsageError(QStringLiteral("--mode must be 'affine' or 'perspective', not '%1'.").arg(value));
+    }
+    if (parser.isSet(repeat)) {
+        const auto value = ParseCount(parser.value(repeat), kMinRepeat, kMaxRepeat);
+        if (!value) return UsageError(QStringLiteral("--repeat must be 1 to 8, not '%1'.").arg(parser.value(repeat)));
+        o.repeat = *value;
+    }
+    if (parser.isSet(size)) {
+        static const QRegularExpression pattern(QStringLiteral("^([0-9]+)x([0-9]+)$"));
+        const QRegularExpressionMatch match = pattern.match(parser.value(size));
+        const auto w = match.hasMatch() ? ParseCount(match.captured(1), 1, kMaxRenderWidth) : std::nullopt;
+        const auto h = match.hasMatch() ? ParseCount(match.captured(2), 1, kMaxViewHeight) : std::nullopt;
+        if (!w || !h)
+            return UsageError(QStringLiteral("--size must be WxH with width 1 to 16384 and height 1 to 1024, not '%1'.")
+                                  .arg(parser.value(size)));
+        o.width = *w;
+        o.height = *h;
+    }
+    if (parser.isSet(texture)) o.texture = parser.value(texture);
+    if (parser.isSet(passes)) {
+        const auto value = ParseCount(parser.value(passes), 1, kMaxPasses);
+        if (!value)
+            return UsageError(QStringLiteral("--passes must be 1 to 100000, not '%1'.").arg(parser.value(passes)));
+        o.passes = *value;
+    }
+    for (const auto& [option, target] : {std::pair{&output, &o.output}, std::pair{&compare, &o.compare}}) {
+        if (!parser.isSet(*option)) continue;
+        *target = parser.value(*option);
+        if (!HasPictureFormat(*target))
+            return UsageError(QStringLiteral("'%1' has no picture format Qt can write (use .png, .ppm, .bmp, ...).")
+                                  .arg(*target));
+    }
+    if (parser.isSet(scanlines)) {
+        o.scanlines = parser.value(scanlines);
+        if (o.scanlines.isEmpty()) return UsageError(QStringLiteral("--scanlines needs a file name or '-'."));
+    }
+
+    o.coordinateTexts = parser.positionalArguments();
+    if (o.coordinateTexts.size() != 12)
+        return UsageError(QStringLiteral("expected 12 corner coordinates, got %1.").arg(o.coordinateTexts.size()));
+    return outcome;
+}
+
+void ConvertCoordinates(const QStringList& texts, int32_t (&coords)[12]) {
+    for (int i = 0; i < 12; ++i) {
+        const std::string text = texts.at(i).toStdString();
+        coords[i] = TextToInt(text);
+    }
+}
+
+}  // namespace texmap

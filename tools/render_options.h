@@ -1,0 +1,54 @@
+// The command line of texmap-render.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "draw_polygon.h"
+
+namespace texmap {
+
+inline constexpr int32_t kMinRepeat = 1;
+inline constexpr int32_t kMaxRepeat = 8;
+inline constexpr int32_t kMaxRenderWidth = 16384;
+inline constexpr int32_t kMaxPasses = 100000;
+
+// What one run renders and where the results go. Empty file names mean
+// "not wanted".
+struct TRenderOptions {
+    TRenderMode mode = rmAffine;
+    int32_t repeat = 2;
+    int32_t width = 400;
+    int32_t height = 289;
+    QString texture = QStringLiteral(":/texmap/texture.bmp");
+    QString output;
+    QString scanlines;  // "-" is standard output
+    QString compare;
+    int32_t passes = 1;
+    // The twelve corner coordinates as typed (X1 Y1 Z1 … X4 Y4 Z4); they are
+    // converted only when the pass runs, so a bad one is a failed pass rather
+    // than a usage error.
+    QStringList coordinateTexts;
+};
+
+// How parsing ended: either options to run with, or an exit with a text for
+// standard output (help, version) or standard error (usage errors).
+struct TParseOutcome {
+    enum TKind { pkRun, pkExit } kind = pkRun;
+    TRenderOptions options;
+    int exitCode = 0;
+    QString stdoutText;
+    QString stderrText;
+};
+
+inline constexpr int kExitUsage = 2;
+
+// Parses the arguments (arguments[0] is the program). Usage errors give
+// exit code kExitUsage with a short usage on standard error.
+TParseOutcome ParseRenderOptions(const QStringList& arguments);
+
+// Converts the twelve coordinate texts in order with TextToInt; the first
+// that fails raises its EConvertError and the later ones are not read.
+void ConvertCoordinates(const QStringList& texts, int32_t (&coords)[12]);
+
+}  // namespace texmap
