@@ -2,6 +2,7 @@
 #pragma once
 
 #include "draw_polygon.h"
+#include "fillers.h"
 #include "float_error.h"
 #include "raster.h"
 #include "scan_lines.h"
