@@ -52,9 +52,10 @@ bool WriteText(const std::string& text, const QString& fileName) {
     return false;
 }
 
-// The frame of one pass in the given mode.
-QImage RenderFrame(const int32_t (&coords)[12], const TRenderOptions& options, TRenderMode mode) {
-    DrawPolygon(coords, options.repeat, mode, nullptr);
+// The frame of the last of `passes` passes in the given mode; only the
+// passes themselves are repeated, so timing the process times the pass.
+QImage RenderFrame(const int32_t (&coords)[12], const TRenderOptions& options, TRenderMode mode, int32_t passes) {
+    for (int32_t pass = 0; pass < passes; ++pass) DrawPolygon(coords, options.repeat, mode, nullptr);
     return FrameToImage(*BackBuffer);
 }
 
@@ -102,11 +103,11 @@ int main(int argc, char** argv) {
     std::string scanLines;
     QImage comparison;
     try {
-        for (int32_t pass = 0; pass < options.passes; ++pass) frame = RenderFrame(coords, options, options.mode);
+        frame = RenderFrame(coords, options, options.mode, options.passes);
         scanLines = ScanLinesText(ViewHeight);
         if (!options.compare.isEmpty()) {
             const TRenderMode other = options.mode == rmAffine ? rmPerspective : rmAffine;
-            const QImage otherFrame = RenderFrame(coords, options, other);
+            const QImage otherFrame = RenderFrame(coords, options, other, 1);
             comparison = options.mode == rmAffine ? ComparisonImage(frame, otherFrame)
                                                   : ComparisonImage(otherFrame, frame);
         }

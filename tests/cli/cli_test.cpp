@@ -114,7 +114,10 @@ TEST_F(CliTest, ErrorsGiveTheirExitCodeAndMessage) {
         else
             EXPECT_NE(run.err.toStdString().find(c.stderrText), std::string::npos) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
-        if (c.exitCode == 2) EXPECT_TRUE(run.err.contains("Usage: texmap-render") || run.err.contains("texture"));
+        // Usage errors repeat the usage; a texture that cannot be used is named on its own.
+        if (c.exitCode == 2 && !std::string(c.name).ends_with("texture")) {
+            EXPECT_TRUE(run.err.contains("Usage: texmap-render"));
+        }
     }
 }
 
