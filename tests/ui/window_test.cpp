@@ -1,0 +1,521 @@
+// The window on Qt's offscreen platform: its layout, the render pass on
+// paint and on the redraw button, error reports, the wait cursor and the
+// number of passes it runs by itself.
+#include <QCursor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <optional>
+
+#include "error_report.h"
+#include "image_view.h"
+#include "texture_form.h"
+#include "view.h"
+
+using namespace texmap;
+
+namespace {
+
+struct TShownMessage {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+const QString kAffineTitle = QStringLiteral("Perspective Texture Mapping Test: AFFINE (LINEAR)");
+const QString kPerspectiveTitle = QStringLiteral("Perspective Texture Mapping Test: PERSPECTIVE (PERFECT)");
+
+// A field setting: which field (1 to 12) gets which text.
+using TFieldTexts = QList<QPair<int, QString>>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TFieldTexts)
+
+class TWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::vector<TShownMessage> shown_;
+    // Runs inside the fake box, as the user's closing of a real one would.
+    std::function<void()> whileShown_;
+
+    template <class T>
+    T* Control(const char* name) {
+        return Form1->findChild<T*>(QLatin1String(name));
+    }
+
+    void ShowAndWaitForFirstPass() {
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QTRY_COMPARE(Form1->windowTitle(), kAffineTitle);
+        QVERIFY(!Form1->Image2->Picture().isNull());
+    }
+
+    void SetFields(const TFieldTexts& texts) {
+        const auto fields = Form1->CoordinateFields();
+        for (const auto& [number, text] : texts) fields[number - 1]->setText(text);
+    }
+
+    void ClickRedraw() { QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton); }
+
+    // The frame texmap-render draws for the same inputs.
+    QImage RenderedByCli(const QStringList& coordinates, int repeat, const QString& mode) {
+        QTemporaryDir dir;
+        const QString output = dir.filePath(QStringLiteral("frame.png"));
+        QProcess cli;
+        cli.start(QStringLiteral(TEXMAP_RENDER_PATH), QStringList{"--mode", mode, "--repeat", QString::number(repeat),
+                                                                   "--output", output, "--"} + coordinates);
+        if (!cli.waitForFinished(30000) || cli.exitCode() != 0) {
+            qWarning() << "texmap-render failed:" << cli.readAllStandardError();
+            return {};
+        }
+        return QImage(output).convertToFormat(QImage::Format_RGB32);
+    }
+
+private slots:
+    void init() {
+        shown_.clear();
+        whileShown_ = nullptr;
+        MessageShower() = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
+            shown_.push_back({icon, title, text});
+            if (whileShown_) whileShown_();
+        };
+        new TForm1;
+        QVERIFY(Form1 != nullptr);
+    }
+
+    void cleanup() {
+        delete Form1;
+        QVERIFY(Form1 == nullptr);
+        QVERIFY(BackBuffer == nullptr);  // FormDestroy released the frame
+        ForgetReportedFailure();
+        QGuiApplication::restoreOverrideCursor();
+    }
+
+    void layout_data() {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<int>("tabStop");  // place in the Tab key's round, -1 for none
+
+        auto row = [](const char* name, const char* parent, QRect geometry, const char* text, const char* hint = "",
+                      int tabStop = -1) {
+            QTest::newRow(name) << QString::fromLatin1(parent) << geometry << QString::fromLatin1(text)
+                                << QString::fromLatin1(hint) << tabStop;
+        };
+        row("Image2", "Form1", {8, 72, 400, 289}, "");
+        row("SpeedButton1", "Form1", {296, 24, 105, 33}, "", "Click here ro redraw the polygon.");
+        row("GroupBox1", "Form1", {16, 8, 233, 57}, "Rendering:");
+        row("RadioButton1", "GroupBox1", {24, 16, 193, 17}, "Affine (linear - can appear distorted)", "", 0);
+        row("RadioButton2", "GroupBox1", {24, 32, 153, 17}, "Perspective (no distortion)");
+        row("GroupBox2", "Form1", {440, 8, 161, 209}, "Texture:");
+        row("Image1", "GroupBox2", {16, 16, 129, 129}, "", "This is the texture bitmap.");
+        row("Label1", "GroupBox2", {24, 152, 73, 17}, "Texture repeat:");
+        row("lblRepeat", "GroupBox2", {107, 152, 6, 13}, "2");
+        row("TrackBar1", "GroupBox2", {16, 168, 129, 33}, "", "Texture repeat slider", 1);
+        row("GroupBox3", "Form1", {416, 224, 209, 137}, "Polygon:");
+        row("Label2", "GroupBox3", {13, 32, 36, 13}, "Point 1:");
+        row("Label3", "GroupBox3", {13, 56, 36, 13}, "Point 2:");
+        row("Label4", "GroupBox3", {13, 80, 36, 13}, "Point 3:");
+        row("Label5", "GroupBox3", {13, 104, 36, 13}, "Point 4:");
+        row("Label6", "GroupBox3", {56, 16, 41, 13}, "X");
+        row("Label7", "GroupBox3", {104, 16, 41, 13}, "Y");
+        row("Label8", "GroupBox3", {152, 16, 41, 13}, "Z");
+        const char* texts[] = {"-80", "80", "5", "80", "80", "20", "80", "-80", "20", "-80", "-80", "5"};
+        for (int n = 1; n <= 12; ++n) {
+            const QByteArray name = "Edit" + QByteArray::number(n);
+            const int left = 56 + 48 * ((n - 1) % 3);
+            const int top = 32 + 24 * ((n - 1) / 3);
+            row(name.constData(), "GroupBox3", {left, top, 41, 21}, texts[n - 1], "", n + 1);
+        }
+    }
+
+    void layout() {
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        QFETCH(int, tabStop);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        auto* control = Form1->findChild<QWidget*>(name);
+        QVERIFY2(control != nullptr, qPrintable(name));
+        QCOMPARE(control->parentWidget()->objectName(), parent);
+        QCOMPARE(control->geometry(), geometry);
+        QString shownText;
+        if (auto* label = qobject_cast<QLabel*>(control)) shownText = label->text();
+        if (auto* field = qobject_cast<QLineEdit*>(control)) shownText = field->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) shownText = button->text();
+        if (auto* box = qobject_cast<QGroupBox*>(control)) shownText = box->title();
+        QCOMPARE(shownText, text);
+        QCOMPARE(control->toolTip(), hint);
+        QVERIFY(control->isVisibleTo(Form1) && control->isEnabled());
+
+        // The Tab key's round from the selected mode button, as a user meets it.
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        Form1->RadioButton1->setFocus();
+        QList<QWidget*> round;
+        for (int i = 0; i < 16 && (round.isEmpty() || QApplication::focusWidget() != round.first()); ++i) {
+            round << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(round.size(), 14);
+        QCOMPARE(round.indexOf(control), tabStop);
+    }
+
+    void windowSettings() {
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Texture Mapping Demo"));
+        QCOMPARE(Form1->size(), QSize(635, 371));
+        QCOMPARE(Form1->minimumSize(), Form1->maximumSize());
+        const Qt::WindowFlags flags = Form1->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(!Form1->windowIcon().isNull());
+
+        QCOMPARE(QFontInfo(Form1->font()).pixelSize(), 11);
+        QVERIFY(!QFontInfo(Form1->Label2->font()).bold());
+        for (QLabel* header : {Form1->Label6, Form1->Label7, Form1->Label8}) {
+            QVERIFY(QFontInfo(header->font()).bold());
+            QCOMPARE(QFontInfo(header->font()).pixelSize(), 11);
+            QCOMPARE(header->palette().color(QPalette::WindowText), QColor(Qt::black));
+            QCOMPARE(header->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        }
+
+        QSlider* slider = Form1->TrackBar1;
+        QCOMPARE(slider->orientation(), Qt::Horizontal);
+        QCOMPARE(slider->minimum(), 1);
+        QCOMPARE(slider->maximum(), 8);
+        QCOMPARE(slider->value(), 2);
+        QCOMPARE(slider->tickPosition(), QSlider::TicksBelow);
+        QCOMPARE(slider->tickInterval(), 1);
+        QCOMPARE(slider->singleStep(), 1);
+        QCOMPARE(slider->pageStep(), 2);
+
+        QVERIFY(Form1->RadioButton1->isChecked());
+        QVERIFY(!Form1->RadioButton2->isChecked());
+        QCOMPARE(Form1->SpeedButton1->focusPolicy(), Qt::NoFocus);
+        QVERIFY(Form1->SpeedButton1->autoRaise());
+        QVERIFY(!Form1->SpeedButton1->icon().isNull());
+
+        // FormCreate ran before the window was shown: the view has Image2's size.
+        QVERIFY(!Form1->isVisible());
+        QCOMPARE(ViewWidth, 400);
+        QCOMPARE(ViewHeight, 289);
+        QVERIFY(Form1->Image2->Picture().isNull());
+        QCOMPARE(Form1->Image1->Picture().size(), QSize(128, 128));
+        QVERIFY(shown_.empty());  // the offscreen screen has 32 bits a pixel: no notice
+    }
+
+    // The texture view shows its picture unscaled at the top-left; its last
+    // column and row show the group box's background.
+    void textureViewShowsPictureUnscaled() {
+        ShowAndWaitForFirstPass();
+        const QImage shown = Form1->Image1->grab().toImage();
+        const QImage& picture = Form1->Image1->Picture();
+        QCOMPARE(shown.pixel(0, 0), picture.pixel(0, 0));
+        QCOMPARE(shown.pixel(127, 127), picture.pixel(127, 127));
+        const QRgb background = Form1->GroupBox2->palette().color(QPalette::Window).rgb();
+        QCOMPARE(shown.pixel(128, 5), background);
+        QCOMPARE(shown.pixel(5, 128), background);
+    }
+
+    void firstPaintSetsTitle() {
+        const int before = PassesStarted();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QTRY_COMPARE(Form1->windowTitle(), kAffineTitle);
+        QVERIFY(PassesStarted() > before);
+        QCOMPARE(Form1->Image2->Picture().size(), QSize(400, 289));
+        QVERIFY(shown_.empty());
+    }
+
+    void centredOnScreen() {
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        const QRect screen = Form1->screen()->geometry();
+        const QRect frame = Form1->frameGeometry();
+        QCOMPARE(frame.left(), screen.left() + std::max(0, (screen.width() - frame.width()) / 2));
+        QCOMPARE(frame.top(), screen.top() + std::max(0, (screen.height() - frame.height()) / 2));
+    }
+
+    void renderViewMatchesCli_data() {
+        QTest::addColumn<TFieldTexts>("fields");
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<bool>("affine");
+        QTest::newRow("defaults, affine") << TFieldTexts{} << 2 << true;
+        QTest::newRow("defaults, perspective") << TFieldTexts{} << 2 << false;
+        QTest::newRow("repeat 8, perspective") << TFieldTexts{} << 8 << false;
+        QTest::newRow("tilted, hex and spaces, repeat 1")
+            << TFieldTexts{{1, " -100"}, {3, "$A"}, {8, "-60"}, {11, "+40"}} << 1 << true;
+    }
+
+    void renderViewMatchesCli() {
+        QFETCH(TFieldTexts, fields);
+        QFETCH(int, repeat);
+        QFETCH(bool, affine);
+        ShowAndWaitForFirstPass();
+        SetFields(fields);
+        Form1->TrackBar1->setValue(repeat);
+        (affine ? Form1->RadioButton1 : Form1->RadioButton2)->setChecked(true);
+        ClickRedraw();
+        QCOMPARE(Form1->windowTitle(), affine ? kAffineTitle : kPerspectiveTitle);
+
+        QStringList coordinates;
+        for (const QLineEdit* field : Form1->CoordinateFields()) coordinates << field->text();
+        const QImage expected = RenderedByCli(coordinates, repeat, affine ? "affine" : "perspective");
+        QVERIFY(!expected.isNull());
+        QCOMPARE(Form1->Image2->Picture(), expected);
+        // What reaches the screen is that picture too, once repainted.
+        QTRY_COMPARE(Form1->Image2->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+        QVERIFY(shown_.empty());
+    }
+
+    // Under high-DPI scaling (run again with QT_SCALE_FACTOR=2) the layout
+    // keeps its device-independent sizes and every frame pixel becomes a
+    // block of identical device pixels.
+    void renderViewStaysCrisp() {
+        ShowAndWaitForFirstPass();
+        QCOMPARE(Form1->size(), QSize(635, 371));
+        QCOMPARE(Form1->Image2->size(), QSize(400, 289));
+        QCOMPARE(ViewWidth, 400);
+        QCOMPARE(ViewHeight, 289);
+        const QImage& frame = Form1->Image2->Picture();
+        QImage shown;
+        QTRY_VERIFY((shown = Form1->Image2->grab().toImage()).size() == frame.size() * shown.devicePixelRatio());
+        const qreal ratio = shown.devicePixelRatio();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != frame.pixel(int(x / ratio), int(y / ratio)))
+                    QFAIL(qPrintable(QStringLiteral("device pixel (%1, %2) at ratio %3").arg(x).arg(y).arg(ratio)));
+    }
+
+    void badFieldsReportedOnce_data() {
+        QTest::addColumn<TFieldTexts>("fields");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("letters") << TFieldTexts{{1, "abc"}} << "'abc' is not a valid integer value.";
+        QTest::newRow("two bad fields: the first in field order")
+            << TFieldTexts{{9, "later"}, {5, "x1"}} << "'x1' is not a valid integer value.";
+        QTest::newRow("trailing space") << TFieldTexts{{12, "12 "}} << "'12 ' is not a valid integer value.";
+        QTest::newRow("empty") << TFieldTexts{{7, ""}} << "'' is not a valid integer value.";
+        QTest::newRow("markup shown as typed") << TFieldTexts{{2, "<b>1</b>"}} << "'<b>1</b>' is not a valid integer value.";
+        QTest::newRow("corner at depth 0") << TFieldTexts{{3, "0"}} << "Floating point division by zero.";
+    }
+
+    void badFieldsReportedOnce() {
+        QFETCH(TFieldTexts, fields);
+        QFETCH(QString, report);
+        ShowAndWaitForFirstPass();
+        const QImage picture = Form1->Image2->Picture();
+        Form1->RadioButton2->setChecked(true);  // a failed pass must not take the new mode's title
+        SetFields(fields);
+
+        ClickRedraw();
+        QCOMPARE(shown_.size(), std::size_t(0));  // told after the pass, not inside it
+        QTRY_COMPARE(shown_.size(), std::size_t(1));
+        QCOMPARE(shown_[0].icon, QMessageBox::Critical);
+        QCOMPARE(shown_[0].title, ApplicationTitle());
+        QCOMPARE(shown_[0].text, report);
+        QCOMPARE(Form1->windowTitle(), kAffineTitle);
+        QCOMPARE(Form1->Image2->Picture(), picture);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+        // Repaints over the same inputs fail again, silently.
+        Form1->repaint();
+        Form1->update();
+        QTest::qWait(50);
+        QCOMPARE(shown_.size(), std::size_t(1));
+
+        // The redraw button always tells.
+        ClickRedraw();
+        QTRY_COMPARE(shown_.size(), std::size_t(2));
+        QCOMPARE(shown_[1].text, report);
+    }
+
+    // Closing a report may repaint the window; the pass that follows fails
+    // the same way and must not open the next report, without end.
+    void reportClosingRepaintIsNotReportedAgain() {
+        ShowAndWaitForFirstPass();
+        whileShown_ = [] { Form1->repaint(); Form1->update(); };
+        Form1->Edit4->setText(QStringLiteral("abc"));
+        Form1->update();
+        QTRY_COMPARE(shown_.size(), std::size_t(1));
+        const int passes = PassesStarted();
+        QTest::qWait(1000);
+        QCOMPARE(shown_.size(), std::size_t(1));
+        QVERIFY2(PassesStarted() - passes <= 2, qPrintable(QString::number(PassesStarted() - passes)));
+
+        // Once a pass succeeds, the same failure later is new again.
+        Form1->Edit4->setText(QStringLiteral("80"));
+        Form1->repaint();
+        Form1->Edit4->setText(QStringLiteral("abc"));
+        Form1->repaint();
+        QTRY_COMPARE(shown_.size(), std::size_t(2));
+    }
+
+    void reportIsNeverShownFromInsidePaint() {
+        ShowAndWaitForFirstPass();
+        Form1->Edit1->setText(QStringLiteral("nope"));
+        Form1->repaint();  // a synchronous paint runs the failing pass
+        QCOMPARE(shown_.size(), std::size_t(0));
+        QTRY_COMPARE(shown_.size(), std::size_t(1));
+        QCOMPARE(shown_[0].text, QStringLiteral("'nope' is not a valid integer value."));
+    }
+
+    void modeTakesEffectAtNextPass() {
+        ShowAndWaitForFirstPass();
+        const QImage affine = Form1->Image2->Picture();
+        QTest::mouseClick(Form1->RadioButton2, Qt::LeftButton, {}, QPoint(6, 8));
+        QVERIFY(Form1->RadioButton2->isChecked());
+        QVERIFY(!Form1->RadioButton1->isChecked());
+        QTest::qWait(50);
+        QCOMPARE(Form1->windowTitle(), kAffineTitle);
+        QCOMPARE(Form1->Image2->Picture(), affine);
+
+        ClickRedraw();
+        QCOMPARE(Form1->windowTitle(), kPerspectiveTitle);
+        QVERIFY(Form1->Image2->Picture() != affine);
+    }
+
+    void sliderSetsRepeatLabel() {
+        ShowAndWaitForFirstPass();
+        const QImage picture = Form1->Image2->Picture();
+        QSlider* slider = Form1->TrackBar1;
+        struct TStep { Qt::Key key; const char* label; };
+        const TStep steps[] = {{Qt::Key_Right, "3"}, {Qt::Key_PageUp, "5"}, {Qt::Key_End, "8"},
+                               {Qt::Key_Right, "8"}, {Qt::Key_PageDown, "6"}, {Qt::Key_Home, "1"},
+                               {Qt::Key_Left, "1"}};
+        for (const TStep& step : steps) {
+            QTest::keyClick(slider, step.key);
+            QCOMPARE(Form1->lblRepeat->text(), QString::fromLatin1(step.label));
+            QCOMPARE(QString::number(slider->value()), QString::fromLatin1(step.label));
+        }
+        QCOMPARE(Form1->lblRepeat->size(), Form1->lblRepeat->sizeHint());  // fits its new text
+
+        slider->setValue(4);  // set by the program: no change event
+        QCOMPARE(Form1->lblRepeat->text(), QStringLiteral("1"));
+        QTest::qWait(50);
+        QCOMPARE(Form1->Image2->Picture(), picture);  // the picture waits for the next pass
+    }
+
+    void waitCursorCoversExactlyThePass() {
+        ShowAndWaitForFirstPass();
+        std::optional<Qt::CursorShape> duringPass;
+        connect(Form1, &QWidget::windowTitleChanged, this, [&] {
+            duringPass = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
+                                                           : Qt::ArrowCursor;
+        });
+        Form1->setWindowTitle(QStringLiteral("before"));  // so the pass changes it back
+        duringPass.reset();
+        QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+        ClickRedraw();
+        QCOMPARE(duringPass, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+        // The normal cursor afterwards, not the one that was there before.
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+        Form1->Edit6->setText(QStringLiteral("x"));
+        ClickRedraw();
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QTRY_COMPARE(shown_.size(), std::size_t(1));
+    }
+
+    void redrawButtonClicksOnLeftReleaseOverIt() {
+        ShowAndWaitForFirstPass();
+        QToolButton* button = Form1->SpeedButton1;
+        const QPoint inside = button->rect().center();
+        int passes = PassesStarted();
+
+        QTest::mouseClick(button, Qt::RightButton, {}, inside);
+        QCOMPARE(PassesStarted(), passes);
+
+        QTest::mousePress(button, Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-20, -20));
+        QCOMPARE(PassesStarted(), passes);
+
+        QTest::mouseClick(button, Qt::LeftButton, {}, inside);
+        QCOMPARE(PassesStarted(), passes + 1);
+    }
+
+    // Left alone after showing, the window runs the passes of its first
+    // paints and then none: a pass never schedules another one.
+    void idleWindowRunsBoundedPasses() {
+        const int before = PassesStarted();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QTest::qWait(1000);
+        const int passes = PassesStarted() - before;
+        QVERIFY2(passes >= 1 && passes <= 2, qPrintable(QString::number(passes)));
+        QTest::qWait(200);
+        QCOMPARE(PassesStarted() - before, passes);
+    }
+
+    void applicationTitle_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("installed program") << "/usr/bin/texmap" << "texmap";
+        QTest::newRow("first character kept") << "/opt/TEXMAP.EXE" << "Texmap";
+        QTest::newRow("cut at the first full stop") << "/home/x/Tex.Map.bin" << "Tex";
+        QTest::newRow("full stop in a folder only") << "/a.b/MyProg" << "Myprog";
+        QTest::newRow("no folder") << "Ui_Tests" << "Ui_tests";
+    }
+
+    void applicationTitle() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(ApplicationTitle(path), title);
+    }
+
+    void messageBoxes_data() {
+        QTest::addColumn<int>("icon");
+        QTest::newRow("error") << int(QMessageBox::Critical);
+        QTest::newRow("notice") << int(QMessageBox::Information);
+    }
+
+    void messageBoxes() {
+        QFETCH(int, icon);
+        const auto box = MakeMessageBox(QMessageBox::Icon(icon), "Title", "Some <i>text</i>.");
+        QCOMPARE(int(box->icon()), icon);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Title"));
+        QCOMPARE(box->text(), QStringLiteral("Some <i>text</i>."));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box->button(QMessageBox::Ok)->text().remove(QLatin1Char('&')), QStringLiteral("OK"));
+        QVERIFY(box->isModal());
+    }
+
+    void colourDepthNotice_data() {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("8") << 8 << true;
+        QTest::newRow("15") << 15 << true;
+        QTest::newRow("16") << 16 << false;
+        QTest::newRow("24") << 24 << false;
+        QTest::newRow("32") << 32 << false;
+    }
+
+    void colourDepthNotice() {
+        QFETCH(int, bits);
+        QFETCH(bool, notice);
+        CheckColourDepth(bits);
+        QCOMPARE(shown_.size(), std::size_t(notice ? 1 : 0));
+        if (notice) {
+            QCOMPARE(shown_[0].icon, QMessageBox::Information);
+            QCOMPARE(shown_[0].title, QStringLiteral("Information"));
+            QCOMPARE(shown_[0].text, QStringLiteral("This program runs best in 16bit colour or higher"));
+        }
+    }
+};
+
+QTEST_MAIN(TWindowTest)
+#include "window_test.moc"
