@@ -1,7 +1,7 @@
 # Every target sets up what it needs on a fresh Debian machine first.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test test-sanitize run bench clean
+.PHONY: all deps configure build test test-sanitize fuzz run bench clean
 
 all: build
 
@@ -14,13 +14,20 @@ configure: deps
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
+# The plain run first, then the same tests under the sanitizers, then a
+# bounded run of each fuzz target.
 test: build
 	ctest --preset default -j $(JOBS)
+	$(MAKE) --no-print-directory test-sanitize
+	$(MAKE) --no-print-directory fuzz
 
 test-sanitize: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+fuzz: deps
+	JOBS=$(JOBS) bash fuzz/run.sh
 
 run: build
 	@bash scripts/run.sh
@@ -31,4 +38,4 @@ bench: deps
 	./build-bench/bin/texmap-bench
 
 clean:
-	rm -rf build build-sanitize build-bench
+	rm -rf build build-sanitize build-bench build-fuzz

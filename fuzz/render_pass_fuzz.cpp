@@ -1,0 +1,187 @@
+// A whole render pass from arbitrary bytes, held against the step-by-step
+// reference wherever its walks are short enough to run.
+//
+// Input layout (missing bytes read as 0): twelve little-endian 32-bit
+// corner coordinates (corner 1 X, Y, Z, corner 2 X, Y, Z, ...), then one
+// byte for the repeat value (1 + byte % 8) and one for the mode (low bit:
+// 0 affine, 1 perspective).
+//
+// Every input must end normally or with one of the three float errors, keep
+// the caller's floating-point state, leave a complete walk without a row at
+// State 1 or a row at State 2 with XLeft > XRight, and leave the next pass
+// unaffected: the default pass afterwards gives the default picture.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "float_state.h"
+#include "reference_renderer.h"
+#include "renderer.h"
+
+using namespace texmap;
+
+namespace {
+
+constexpr int32_t kWidth = 400;
+constexpr int32_t kHeight = 289;
+constexpr int32_t kDefaultCorners[12] = {-80, 80, 5, 80, 80, 20, 80, -80, 20, -80, -80, 5};
+
+// The reference steps every row and column; beyond these spans a run would
+// cost more than it tells.
+constexpr int64_t kShortEdge = 1 << 16;
+constexpr int64_t kShortColumns = 1 << 18;  // all rows of the view together
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "render_pass_fuzz: %s\n", what);
+    std::abort();
+}
+
+void Check(bool ok, const char* what) {
+    if (!ok) Fail(what);
+}
+
+std::vector<TColor> Pixels(const TRaster& frame) {
+    return {frame.Pixels(), frame.Pixels() + static_cast<size_t>(frame.Width()) * frame.Height()};
+}
+
+// Float fields compare by their bits: -0 and +0 differ.
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool SameRow(const TScanLine& a, const TScanLine& b) {
+    if (a.State != b.State) return false;
+    if (a.State == 0) return true;
+    return a.XLeft == b.XLeft && a.XRight == b.XRight && SameBits(a.LeftUZ, b.LeftUZ) &&
+           SameBits(a.LeftVZ, b.LeftVZ) && SameBits(a.LeftIZ, b.LeftIZ) && SameBits(a.RightUZ, b.RightUZ) &&
+           SameBits(a.RightVZ, b.RightVZ) && SameBits(a.RightIZ, b.RightIZ);
+}
+
+const char* MessageOf(TFloatFault fault) {
+    switch (fault) {
+    case TFloatFault::InvalidOperation: return "Invalid floating point operation";
+    case TFloatFault::DivisionByZero: return "Floating point division by zero";
+    case TFloatFault::Overflow: return "Floating point overflow";
+    }
+    Fail("unknown fault");
+}
+
+struct TSetup {
+    std::vector<TColor> defaultPicture;
+    TRaster referenceFrame;
+    TScanLine referenceTable[kMaxViewHeight];
+
+    TSetup() {
+        SetupView(kWidth, kHeight);
+        CaptureTexture([](int32_t column, int32_t row) { return static_cast<TColor>(column | row << 8 | 1 << 16); });
+        DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);
+        defaultPicture = Pixels(*BackBuffer);
+        referenceFrame.SetWidth(kWidth);
+        referenceFrame.SetHeight(kHeight);
+        reference::DrawPolygon(kDefaultCorners, 2, rmAffine, referenceTable, referenceFrame,
+                               reference::TOutsideColumns::Unchecked);
+        Check(Pixels(referenceFrame) == defaultPicture, "the default picture differs from the reference's");
+    }
+};
+
+TSetup& Setup() {
+    static TSetup setup;
+    return setup;
+}
+
+int32_t ReadInt32(const uint8_t* data, size_t size, size_t at) {
+    uint32_t value = 0;
+    for (size_t k = 0; k < 4; ++k)
+        if (at + k < size) value |= uint32_t{data[at + k]} << (8 * k);
+    return static_cast<int32_t>(value);
+}
+
+// Runs the reference over the pass's corners (already in Vertices) when
+// every edge and every row is short, and holds the renderer's outcome,
+// table and frame against it.
+void CompareWithReference(TSetup& setup, TRenderMode mode, bool walked, std::optional<TFloatFault> fault) {
+    for (int k = 0; k < 4; ++k) {
+        const int64_t rows = int64_t{Vertices[(k + 1) % 4].SY} - Vertices[k].SY;
+        if (rows > kShortEdge || rows < -kShortEdge) return;
+    }
+    TScanLine* table = setup.referenceTable;
+    for (int32_t y = 0; y < kHeight; ++y) table[y].State = 0;
+    std::optional<TFloatFault> referenceFault;
+    try {
+        reference::ScanEdge(0, 1, table, kHeight);
+        reference::ScanEdge(1, 2, table, kHeight);
+        reference::ScanEdge(2, 3, table, kHeight);
+        reference::ScanEdge(3, 0, table, kHeight);
+    } catch (const EFloatError& e) {
+        referenceFault = e.Fault();
+    }
+    if (referenceFault) {
+        Check(!walked && fault == referenceFault, "the edge walk ends otherwise than the reference's");
+        return;
+    }
+    Check(walked, "the edge walk fails where the reference's does not");
+    int64_t columns = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        Check(SameRow(ScanLines[y], table[y]), "a row of the table differs from the reference's");
+        if (table[y].State == 2) columns += int64_t{table[y].XRight} - table[y].XLeft + 1;
+    }
+    if (columns > kShortColumns) return;
+
+    TRaster& frame = setup.referenceFrame;
+    frame.FillRect(0, 0, kWidth, kHeight, 0);
+    try {
+        if (mode == rmAffine)
+            reference::DrawAffine(table, frame, reference::TOutsideColumns::Unchecked);
+        else
+            reference::DrawPerspective(table, frame, reference::TOutsideColumns::Unchecked);
+        referenceFault.reset();
+    } catch (const EFloatError& e) {
+        referenceFault = e.Fault();
+    }
+    Check(fault == referenceFault, "the fill ends otherwise than the reference's");
+    Check(Pixels(frame) == Pixels(*BackBuffer), "the frame differs from the reference's");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TSetup& setup = Setup();
+    int32_t corners[12];
+    for (size_t k = 0; k < 12; ++k) corners[k] = ReadInt32(data, size, 4 * k);
+    const int32_t repeat = 1 + (size > 48 ? data[48] % 8 : 0);
+    const TRenderMode mode = size > 49 && (data[49] & 1) ? rmPerspective : rmAffine;
+
+    const test::TFloatState before = test::CaptureFloatState();
+    int told = 0;
+    std::optional<TFloatFault> fault;
+    try {
+        DrawPolygon(corners, repeat, mode, [&](TRenderMode m) {
+            Check(m == mode, "notified of another mode");
+            ++told;
+        });
+    } catch (const EFloatError& e) {
+        fault = e.Fault();
+        Check(std::strcmp(e.what(), MessageOf(e.Fault())) == 0, "an error with another message");
+    }
+    Check(test::CaptureFloatState() == before, "the pass changed the floating-point state");
+    Check(told <= 1, "notified more than once");
+    const bool walked = told == 1;
+
+    if (walked) {
+        for (int32_t y = 0; y < kHeight; ++y) {
+            const TScanLine& row = ScanLines[y];
+            Check(row.State != 1, "a row left at State 1");
+            Check(row.State != 2 || row.XLeft <= row.XRight, "a row at State 2 with XLeft > XRight");
+        }
+    } else {
+        Check(fault.has_value(), "the pass ended normally without a fill");
+        for (TColor c : Pixels(*BackBuffer)) Check(c == 0, "a pass that failed in the walk drew something");
+    }
+
+    CompareWithReference(setup, mode, walked, fault);
+
+    DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);
+    Check(Pixels(*BackBuffer) == setup.defaultPicture, "the default pass after it differs from the default picture");
+    return 0;
+}
