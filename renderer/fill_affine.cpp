@@ -1,22 +1,18 @@
-#include "fillers.h"
+#include <algorithm>
+#include <cmath>
 
+#include "fillers.h"
 #include "float_error.h"
+#include "float_steps.h"
 #include "scan_lines.h"
-#include "texture.h"
+#include "texel_products.h"
 #include "view.h"
 
 namespace texmap {
 
-namespace {
-
-// 127 × u needs at most 24 + 7 significant bits, so the double product is
-// exact and truncates as the extended one would.
-int32_t AffineTexel(float t) { return TexelIndex(TruncToInt32(127.0 * double{t})); }
-
-}  // namespace
-
 void DrawAffine() {
     TRaster& frame = *BackBuffer;
+    const int32_t width = frame.Width();
     const int32_t height = frame.Height();
     for (int32_t y = 0; y < height; ++y) {
         const TScanLine& row = ScanLines[y];
@@ -34,11 +30,25 @@ void DrawAffine() {
         const float dv = StoreFloat((Extended{vR} - Extended{vL}) * r);
         if (row.XRight < row.XLeft) continue;
 
+        // Only the columns of the frame are drawn; those right of it are not
+        // walked, those left of it raise nothing and only advance u and v.
+        const int64_t first = std::max<int64_t>(row.XLeft, 0);
+        const int64_t last = std::min<int64_t>(row.XRight, width - 1);
+        if (first > last) continue;
         float u = uL, v = vL;
-        for (int64_t x = row.XLeft; x <= row.XRight; ++x) {
+        if (row.XLeft < 0) {
+            const uint64_t skipped = static_cast<uint64_t>(-int64_t{row.XLeft});
+            u = RepeatAdd(u, du, skipped);
+            v = RepeatAdd(v, dv, skipped);
+            // Too large a value to store reaches the frame.
+            if (std::isinf(u) || std::isinf(v)) RaiseFloatError(TFloatFault::Overflow);
+        }
+
+        TColor* pixels = frame.Row(y);
+        for (int64_t x = first; x <= last; ++x) {
             const int32_t tu = AffineTexel(u);
             const int32_t tv = AffineTexel(v);
-            frame.SetPixel(x, y, TextureMap[tu][tv]);
+            pixels[x] = TextureMap[tu][tv];
             // After every column, the last one included.
             u = AddStored(u, du);
             v = AddStored(v, dv);

@@ -1,24 +1,18 @@
-#include "fillers.h"
+#include <algorithm>
+#include <cmath>
 
+#include "fillers.h"
 #include "float_error.h"
+#include "float_steps.h"
 #include "scan_lines.h"
-#include "texture.h"
+#include "texel_products.h"
 #include "view.h"
 
 namespace texmap {
 
-namespace {
-
-// The quotient and its product with 127 keep 64 significant bits up to the
-// truncation; neither is rounded to a float.
-int32_t PerspectiveTexel(float tz, float iz) {
-    return TexelIndex(TruncToInt32(DivideExtended(tz, iz) * 127.0L));
-}
-
-}  // namespace
-
 void DrawPerspective() {
     TRaster& frame = *BackBuffer;
+    const int32_t width = frame.Width();
     const int32_t height = frame.Height();
     for (int32_t y = 0; y < height; ++y) {
         const TScanLine& row = ScanLines[y];
@@ -32,11 +26,33 @@ void DrawPerspective() {
         const float diz = StoreFloat((Extended{row.RightIZ} - Extended{row.LeftIZ}) / count);
         if (row.XRight < row.XLeft) continue;
 
+        // As in DrawAffine: only the frame's columns are drawn, and the
+        // columns left of it raise nothing.
+        const int64_t first = std::max<int64_t>(row.XLeft, 0);
+        const int64_t last = std::min<int64_t>(row.XRight, width - 1);
+        if (first > last) continue;
         float uz = row.LeftUZ, vz = row.LeftVZ, iz = row.LeftIZ;
-        for (int64_t x = row.XLeft; x <= row.XRight; ++x) {
-            const int32_t tu = PerspectiveTexel(uz, iz);
-            const int32_t tv = PerspectiveTexel(vz, iz);
-            frame.SetPixel(x, y, TextureMap[tu][tv]);
+        if (row.XLeft < 0) {
+            const uint64_t skipped = static_cast<uint64_t>(-int64_t{row.XLeft});
+            uz = RepeatAdd(uz, duz, skipped);
+            vz = RepeatAdd(vz, dvz, skipped);
+            iz = RepeatAdd(iz, diz, skipped);
+            if (std::isinf(uz) || std::isinf(vz) || std::isinf(iz)) RaiseFloatError(TFloatFault::Overflow);
+        }
+
+        TColor* pixels = frame.Row(y);
+        for (int64_t x = first; x <= last; ++x) {
+            int32_t tu, tv;
+            if (iz != 0) {
+                const double reciprocal = 1.0 / double{iz};
+                tu = PerspectiveTexel(uz, iz, reciprocal);
+                tv = PerspectiveTexel(vz, iz, reciprocal);
+            } else {
+                // The quotient for u raises the error.
+                tu = PerspectiveTexelExact(uz, iz);
+                tv = PerspectiveTexelExact(vz, iz);
+            }
+            pixels[x] = TextureMap[tu][tv];
             uz = AddStored(uz, duz);
             vz = AddStored(vz, dvz);
             iz = AddStored(iz, diz);
