@@ -10,6 +10,13 @@
 
 namespace texmap {
 
+namespace {
+
+// Below this, 127 × u truncates into 32 bits (16909320 is the last float that does).
+constexpr double kAffineBound = 16909320.0;
+
+}  // namespace
+
 void DrawAffine() {
     TRaster& frame = *BackBuffer;
     const int32_t width = frame.Width();
@@ -45,6 +52,17 @@ void DrawAffine() {
         }
 
         TColor* pixels = frame.Row(y);
+        const uint64_t steps = static_cast<uint64_t>(last - first) + 1;  // additions from the first column on
+        if (StaysBelow(u, du, steps, kAffineBound) && StaysBelow(v, dv, steps, kAffineBound)) {
+            for (int64_t x = first; x <= last; ++x) {
+                // 127 × u is exact in a double (24 + 7 significant bits) and in range.
+                pixels[x] = TextureMap[TexelIndex(static_cast<int32_t>(127.0 * double{u}))]
+                                      [TexelIndex(static_cast<int32_t>(127.0 * double{v}))];
+                u += du;
+                v += dv;
+            }
+            continue;
+        }
         for (int64_t x = first; x <= last; ++x) {
             const int32_t tu = AffineTexel(u);
             const int32_t tv = AffineTexel(v);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "fillers.h"
 #include "float_error.h"
@@ -37,10 +38,15 @@ void DrawPerspective() {
             uz = RepeatAdd(uz, duz, skipped);
             vz = RepeatAdd(vz, dvz, skipped);
             iz = RepeatAdd(iz, diz, skipped);
+            // Too large a value to store reaches the frame.
             if (std::isinf(uz) || std::isinf(vz) || std::isinf(iz)) RaiseFloatError(TFloatFault::Overflow);
         }
 
         TColor* pixels = frame.Row(y);
+        const uint64_t steps = static_cast<uint64_t>(last - first) + 1;  // additions from the first column on
+        const double largest = std::numeric_limits<float>::max();
+        const bool finite = StaysBelow(uz, duz, steps, largest) && StaysBelow(vz, dvz, steps, largest) &&
+                            StaysBelow(iz, diz, steps, largest);
         for (int64_t x = first; x <= last; ++x) {
             int32_t tu, tv;
             if (iz != 0) {
@@ -53,9 +59,15 @@ void DrawPerspective() {
                 tv = PerspectiveTexelExact(vz, iz);
             }
             pixels[x] = TextureMap[tu][tv];
-            uz = AddStored(uz, duz);
-            vz = AddStored(vz, dvz);
-            iz = AddStored(iz, diz);
+            if (finite) {
+                uz += duz;
+                vz += dvz;
+                iz += diz;
+            } else {
+                uz = AddStored(uz, duz);
+                vz = AddStored(vz, dvz);
+                iz = AddStored(iz, diz);
+            }
         }
     }
 }

@@ -36,51 +36,93 @@ namespace texmap {
 
 namespace {
 
-constexpr float kZeroRegionTop = 0x1p-125f;
+constexpr uint64_t kForever = ~uint64_t{0};
 
-struct TRegion {
-    int unitExponent;  // u = 2^unitExponent
-    int64_t top;       // H / u
+// A stretch of additions that each add the same whole number of units
+// 2^UnitExponent: after j of them, for every j <= Steps, the running value
+// is exactly (First + j × Increment) × 2^UnitExponent. Steps is 0 when the
+// next addition has to be made as a real one, kForever at a fixed point.
+struct TUniformSteps {
+    int64_t First;
+    int64_t Increment;
+    uint64_t Steps;
+    int UnitExponent;
+
+    float Value(uint64_t j) const {
+        const double unit = std::bit_cast<double>(static_cast<uint64_t>(UnitExponent + 1023) << 52);
+        return static_cast<float>(static_cast<double>(First + static_cast<int64_t>(j) * Increment) * unit);
+    }
 };
 
-TRegion UpwardRegion(float x) {
-    if (x >= kZeroRegionTop) {
-        const int e = std::ilogb(x);
-        return {e - 23, e == 127 ? (int64_t{1} << 24) - 1 : int64_t{1} << 24};
-    }
-    if (x >= -kZeroRegionTop) return {-149, int64_t{1} << 24};
-    int e = std::ilogb(x);
-    if ((std::bit_cast<uint32_t>(x) & 0x7fffffu) == 0) --e;  // -2^E lies in the region above
-    return {e - 23, -(int64_t{1} << 23)};
-}
-
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// The uniform additions from x on, for a finite x and a finite step d > 0,
+// read off the bit patterns (u = 2^unit, x = a u, the region's top = top u).
+TUniformSteps UpwardSteps(float x, float d) {
+    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const bool negative = bits >> 31;
+    const int exponent = static_cast<int>((bits >> 23) & 0xff);
+    const int64_t mantissa = bits & 0x7fffff;
+    int unit;
+    int64_t a, top;
+    if (!negative && exponent >= 2) {  // x >= 2^-125
+        unit = exponent - 150;
+        a = mantissa | 0x800000;
+        top = exponent == 254 ? (int64_t{1} << 24) - 1 : int64_t{1} << 24;  // the largest float, not 2^128
+    } else if (exponent < 2 || (exponent == 2 && mantissa == 0)) {  // |x| <= 2^-125: spacing 2^-149
+        unit = -149;
+        a = bits & 0x7fffffff;
+        if (negative) a = -a;
+        top = int64_t{1} << 24;
+    } else if (mantissa == 0) {  // x = -2^E: the finer spacing above it
+        unit = exponent - 151;
+        a = -(int64_t{1} << 24);
+        top = -(int64_t{1} << 23);
+    } else {
+        unit = exponent - 150;
+        a = -(mantissa | 0x800000);
+        top = -(int64_t{1} << 23);
+    }
+    const TUniformSteps none{a, 0, 0, unit};
+
+    // d / u = m + rest / 2^shift, from d's own significand and exponent.
+    const uint32_t dBits = std::bit_cast<uint32_t>(d);
+    const int dExponent = static_cast<int>((dBits >> 23) & 0xff);
+    const int64_t dSignificand = dExponent ? (dBits & 0x7fffff) | 0x800000 : dBits & 0x7fffff;
+    const int shift = unit - (dExponent ? dExponent - 150 : -149);
+    int64_t m, rest = 0, half = 0;
+    if (shift <= 0) {
+        // A step of 2^26 ulps or more leaves the region at once (it holds at most 2^25).
+        if (-shift > 3 || (dSignificand << -shift) >= (int64_t{1} << 26)) return none;
+        m = dSignificand << -shift;
+    } else {
+        if (shift > 25) return {a, 0, kForever, unit};  // below a quarter ulp: nothing changes any more
+        m = dSignificand >> shift;
+        rest = dSignificand & ((int64_t{1} << shift) - 1);
+        half = int64_t{1} << (shift - 1);
+    }
+    const bool tie = half != 0 && rest == half;
+    const int64_t c = tie ? m + (m & 1) : rest > half ? m + 1 : m;
+    if (tie && (a & 1) != 0) return none;  // the first tie makes x / u even
+    if (c == 0) return {a, 0, kForever, unit};  // at most half an ulp: nothing changes any more
+    // Steps j = 0 .. t-1 need a + j c + d / u <= top.
+    const int64_t room = top - a - (rest != 0 ? m + 1 : m);
+    if (room < 0) return none;
+    return {a, c, static_cast<uint64_t>(room / c) + 1, unit};
+}
 
 // The walk for a finite start and a finite step > 0.
 float RepeatAddUpward(float x, float d, uint64_t count) {
     while (count > 0) {
-        const TRegion region = UpwardRegion(x);
-        const double delta = std::ldexp(double{d}, -region.unitExponent);  // d / u, exact
-        // A step of 2^26 ulps or more leaves the region at once (it holds at most 2^25).
-        if (delta < 0x1p26) {
-            const int64_t a = static_cast<int64_t>(std::ldexp(double{x}, -region.unitExponent));  // exact
-            const int64_t m = static_cast<int64_t>(delta);
-            const double f = delta - static_cast<double>(m);  // exact
-            const int64_t c = f < 0.5 ? m : f > 0.5 ? m + 1 : m + (m & 1);
-            const bool steady = f != 0.5 || (a & 1) == 0;
-            if (steady) {
-                if (c == 0) return x;  // below half an ulp: nothing changes any more
-                // Steps j = 0 .. t-1 need a + j c + delta <= top.
-                const int64_t room = region.top - a - (f > 0 ? m + 1 : m);
-                if (room >= 0) {
-                    const uint64_t t = std::min<uint64_t>(static_cast<uint64_t>(room / c) + 1, count);
-                    x = static_cast<float>(std::ldexp(static_cast<double>(a + static_cast<int64_t>(t) * c),
-                                                      region.unitExponent));  // exact: a multiple of u in the region
-                    count -= t;
-                    continue;
-                }
-            }
+        const TUniformSteps run = UpwardSteps(x, d);
+        if (run.Steps == kForever) return x;
+        if (run.Steps > 0) {
+            const uint64_t t = std::min(run.Steps, count);
+            x = run.Value(t);
+            count -= t;
+            continue;
         }
+        // The addition that leaves the region, a tie from an odd value or a large step.
         const float next = x + d;
         --count;
         if (SameBits(next, x)) return x;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "float_error.h"
 #include "texture.h"
@@ -20,29 +21,34 @@ inline int32_t PerspectiveTexelExact(float tz, float iz) {
     return TexelIndex(TruncToInt32(DivideExtended(tz, iz) * 127.0L));
 }
 
-// Whether a double estimate p of 127 × tz / iz, made of three double
-// roundings (reciprocal, product, × 127), may truncate differently from the
-// 64-bit formula. The estimate is within |p| 3.01 × 2^-53 of the exact value
-// and the formula within 2.01 × 2^-64 of it (no step can underflow or
-// overflow a double: |1 / iz| <= 2^149, |tz| < 2^128), so the two differ by
-// less than |p| 2^-51. Truncation changes only at whole numbers: if p is
-// more than |p| 2^-50 from the nearest ones on either side, both truncate
-// alike. p - trunc(p) is exact (Sterbenz), and 1 - f is inexact only when
-// it is above 1/2, far above the bound. Out of range goes the exact way,
-// which raises the error.
-inline bool NeedsExactProduct(double p) {
-    if (!(std::fabs(p) < 2147483647.0)) return true;
-    const double f = std::fabs(p - static_cast<double>(static_cast<int64_t>(p)));
-    const double margin = std::fabs(p) * 0x1p-50;
-    return f <= margin || 1.0 - f <= margin;
+// The truncated product 127 × tz / iz from a double estimate p, made of
+// three double roundings (reciprocal, product, × 127), where that is sure
+// to be the 64-bit formula's truncation; INT64_MIN where it is not. The
+// estimate is within |p| 3.01 × 2^-53 of the exact value and the formula
+// within |p| 2.01 × 2^-64 of it (no step can underflow or overflow a double:
+// |1 / iz| <= 2^149, |tz| < 2^128), so below 2^31 the two differ by less
+// than 2^-20. Truncation is monotone: if p - 2^-19 and p + 2^-19 (each off
+// by at most 2^-23 when rounded) truncate to the same 32-bit integer, so
+// does everything between them, the formula's value included. Beyond 2^63
+// both conversions give INT64_MIN, which is not a 32-bit integer.
+inline int64_t TruncatedEstimate(double p) {
+    constexpr double kMargin = 0x1p-19;
+    const int64_t low = static_cast<int64_t>(p - kMargin >= -0x1p63 && p - kMargin < 0x1p63 ? p - kMargin : -0x1p63);
+    const int64_t high = static_cast<int64_t>(p + kMargin >= -0x1p63 && p + kMargin < 0x1p63 ? p + kMargin : -0x1p63);
+    if (low != high || low != static_cast<int32_t>(low)) return std::numeric_limits<int64_t>::min();
+    return low;
 }
 
-// Perspective, fast: `reciprocal` is 1.0 / iz in double, shared by the two
-// coordinates of a pixel; iz != 0.
+// Whether the estimate p leaves the truncation to the exact formula.
+inline bool NeedsExactProduct(double p) { return TruncatedEstimate(p) == std::numeric_limits<int64_t>::min(); }
+
+// Perspective, fast: iz != 0 and `reciprocal` is 1.0 / iz in double, shared
+// by the two coordinates of a pixel.
 inline int32_t PerspectiveTexel(float tz, float iz, double reciprocal) {
-    const double p = 127.0 * (double{tz} * reciprocal);
-    if (NeedsExactProduct(p)) return PerspectiveTexelExact(tz, iz);
-    return TexelIndex(static_cast<int32_t>(p));
+    const int64_t k = TruncatedEstimate(127.0 * (double{tz} * reciprocal));
+    if (k == std::numeric_limits<int64_t>::min()) [[unlikely]]
+        return PerspectiveTexelExact(tz, iz);
+    return TexelIndex(static_cast<int32_t>(k));
 }
 
 }  // namespace texmap

@@ -251,10 +251,10 @@ TEST(PerspectiveTexel, FastAndExactProductsAgreeNextToWholeNumbers) {
 }
 
 TEST(PerspectiveTexel, WholeQuotientsAndTheRangeGoTheExactWay) {
-    for (double p : {0.0, 1.0, -1.0, 127.0, 2147483646.0, -2147483648.0, 2147483647.0, 1e300,
+    for (double p : {1.0, -1.0, 127.0, 2147483646.0, -2147483648.0, 2147483647.0, 1e300,
                      std::numeric_limits<double>::quiet_NaN(), 5.0 * (1 + 0x1p-51), 5.0 * (1 - 0x1p-51)})
         EXPECT_TRUE(NeedsExactProduct(p)) << p;
-    for (double p : {0.5, -0.5, 126.99, 1000.25, 2147483645.5, -2147483646.5}) EXPECT_FALSE(NeedsExactProduct(p)) << p;
+    for (double p : {0.0, 0.5, -0.5, 126.99, 1000.25, 2147483645.5, -2147483646.5}) EXPECT_FALSE(NeedsExactProduct(p)) << p;
 }
 
 }  // namespace
