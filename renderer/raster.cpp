@@ -1,6 +1,7 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace texmap {
 
@@ -18,7 +19,18 @@ void TRaster::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
     top = std::max(top, 0);
     right = std::min(right, width_);
     bottom = std::min(bottom, height_);
-    for (int32_t y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + std::max(left, right), color);
+    if (left >= right || top >= bottom) return;
+    // Whole rows lie next to each other: one fill of the whole block.
+    if (left == 0 && right == width_) {
+        const std::size_t count = static_cast<std::size_t>(bottom - top) * static_cast<std::size_t>(width_);
+        // Black, which every pass clears to, is all zero bytes: memset is the fastest fill there is.
+        if (color == 0)
+            std::memset(Row(top), 0, count * sizeof(TColor));
+        else
+            std::fill_n(Row(top), count, color);
+        return;
+    }
+    for (int32_t y = top; y < bottom; ++y) std::fill(Row(y) + left, Row(y) + right, color);
 }
 
 }  // namespace texmap

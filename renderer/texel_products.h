@@ -21,6 +21,10 @@ inline int32_t PerspectiveTexelExact(float tz, float iz) {
     return TexelIndex(TruncToInt32(DivideExtended(tz, iz) * 127.0L));
 }
 
+// How far either side of a double estimate the 64-bit formula's product may
+// lie, with room to spare; see TruncatedEstimate.
+inline constexpr double kEstimateMargin = 0x1p-19;
+
 // The truncated product 127 × tz / iz from a double estimate p, made of
 // three double roundings (reciprocal, product, × 127), where that is sure
 // to be the 64-bit formula's truncation; INT64_MIN where it is not. The
@@ -32,7 +36,7 @@ inline int32_t PerspectiveTexelExact(float tz, float iz) {
 // does everything between them, the formula's value included. Beyond 2^63
 // both conversions give INT64_MIN, which is not a 32-bit integer.
 inline int64_t TruncatedEstimate(double p) {
-    constexpr double kMargin = 0x1p-19;
+    constexpr double kMargin = kEstimateMargin;
     const int64_t low = static_cast<int64_t>(p - kMargin >= -0x1p63 && p - kMargin < 0x1p63 ? p - kMargin : -0x1p63);
     const int64_t high = static_cast<int64_t>(p + kMargin >= -0x1p63 && p + kMargin < 0x1p63 ? p + kMargin : -0x1p63);
     if (low != high || low != static_cast<int32_t>(low)) return std::numeric_limits<int64_t>::min();

@@ -215,7 +215,11 @@ TEST_F(AgainstReferenceTest, ColumnsOutsideTheFrameRaiseNothing) {
 // Whether a double estimate and the 64-bit formula truncate alike is decided
 // near whole numbers: quotients placed on, and a few floats either side of,
 // K / 127 for many K and depths, both ways and including the range's ends.
+// The filler decides a pair of columns at once; a one-row frame of two
+// columns, both with the same values, puts every case through it.
 TEST(PerspectiveTexel, FastAndExactProductsAgreeNextToWholeNumbers) {
+    SetupView(2, 1);
+    CaptureLabelledTexture();
     std::mt19937_64 random(11);
     int nearWhole = 0;
     int total = 0;
@@ -243,8 +247,18 @@ TEST(PerspectiveTexel, FastAndExactProductsAgreeNextToWholeNumbers) {
             const auto fastFault = FaultOf([&] { fast = PerspectiveTexel(tz, iz, 1.0 / double{iz}); });
             ASSERT_EQ(Describe(exactFault), Describe(fastFault)) << std::hexfloat << tz << " / " << iz;
             ASSERT_EQ(exact, fast) << std::hexfloat << tz << " / " << iz;
+
+            BackBuffer->FillRect(0, 0, 2, 1, 0);
+            ScanLines[0] = Row(0, 1, tz, tz, iz, tz, tz, iz);
+            const auto pairFault = FaultOf([&] { DrawPerspective(); });
+            ASSERT_EQ(Describe(exactFault), Describe(pairFault)) << std::hexfloat << tz << " / " << iz;
+            if (!exactFault) {
+                ASSERT_EQ(BackBuffer->Pixel(0, 0), TexelColor(exact, exact)) << std::hexfloat << tz << " / " << iz;
+                ASSERT_EQ(BackBuffer->Pixel(1, 0), TexelColor(exact, exact)) << std::hexfloat << tz << " / " << iz;
+            }
         }
     }
+    ReleaseView();
     // Both paths are exercised: the fall-back and the double shortcut.
     EXPECT_GT(nearWhole, total / 200);
     EXPECT_LT(nearWhole, total);
