@@ -5,7 +5,7 @@
 
 #include "fillers.h"
 #include "float_error.h"
-#include "float_steps.h"
+#include "frame_columns.h"
 #include "scan_lines.h"
 #include "texel_products.h"
 #include "view.h"
@@ -56,7 +56,7 @@ void DrawAffine() {
     const int32_t height = frame.Height();
     for (int32_t y = 0; y < height; ++y) {
         const TScanLine& row = ScanLines[y];
-        if (row.State != 2 || row.XLeft == row.XRight) continue;
+        if (!HoldsSpan(row)) continue;
 
         // The true u and v at both ends, in this order: a failing division
         // ends the row before any of its pixels.
@@ -70,19 +70,12 @@ void DrawAffine() {
         const float dv = StoreFloat((Extended{vR} - Extended{vL}) * r);
         if (row.XRight < row.XLeft) continue;
 
-        // Only the columns of the frame are drawn; those right of it are not
-        // walked, those left of it raise nothing and only advance u and v.
-        const int64_t first = std::max<int64_t>(row.XLeft, 0);
-        const int64_t last = std::min<int64_t>(row.XRight, width - 1);
-        if (first > last) continue;
-        float u = uL, v = vL;
-        if (row.XLeft < 0) {
-            const uint64_t skipped = static_cast<uint64_t>(-int64_t{row.XLeft});
-            u = RepeatAdd(u, du, skipped);
-            v = RepeatAdd(v, dv, skipped);
-            // Too large a value to store reaches the frame.
-            if (std::isinf(u) || std::isinf(v)) RaiseFloatError(TFloatFault::Overflow);
-        }
+        TFrameColumns columns;
+        if (!ClipToFrame(row, width, columns)) continue;
+        float uv[2] = {uL, vL};
+        SkipColumns(uv, {du, dv}, columns.skipped);
+        const int64_t first = columns.first, last = columns.last;
+        float u = uv[0], v = uv[1];
 
         TColor* pixels = frame.Row(y);
         const uint64_t steps = static_cast<uint64_t>(last - first) + 1;  // additions from the first column on

@@ -6,7 +6,7 @@
 
 #include "fillers.h"
 #include "float_error.h"
-#include "float_steps.h"
+#include "frame_columns.h"
 #include "scan_lines.h"
 #include "texel_products.h"
 #include "view.h"
@@ -82,7 +82,7 @@ void DrawPerspective() {
     const int32_t height = frame.Height();
     for (int32_t y = 0; y < height; ++y) {
         const TScanLine& row = ScanLines[y];
-        if (row.State != 2 || row.XLeft == row.XRight) continue;
+        if (!HoldsSpan(row)) continue;
 
         const int64_t n = int64_t{row.XRight} - row.XLeft;
         // A division by n, not a multiplication by 1/n: the two round differently.
@@ -92,20 +92,12 @@ void DrawPerspective() {
         const float diz = StoreFloat((Extended{row.RightIZ} - Extended{row.LeftIZ}) / count);
         if (row.XRight < row.XLeft) continue;
 
-        // As in DrawAffine: only the frame's columns are drawn, and the
-        // columns left of it raise nothing.
-        const int64_t first = std::max<int64_t>(row.XLeft, 0);
-        const int64_t last = std::min<int64_t>(row.XRight, width - 1);
-        if (first > last) continue;
-        float uz = row.LeftUZ, vz = row.LeftVZ, iz = row.LeftIZ;
-        if (row.XLeft < 0) {
-            const uint64_t skipped = static_cast<uint64_t>(-int64_t{row.XLeft});
-            uz = RepeatAdd(uz, duz, skipped);
-            vz = RepeatAdd(vz, dvz, skipped);
-            iz = RepeatAdd(iz, diz, skipped);
-            // Too large a value to store reaches the frame.
-            if (std::isinf(uz) || std::isinf(vz) || std::isinf(iz)) RaiseFloatError(TFloatFault::Overflow);
-        }
+        TFrameColumns columns;
+        if (!ClipToFrame(row, width, columns)) continue;
+        float values[3] = {row.LeftUZ, row.LeftVZ, row.LeftIZ};
+        SkipColumns(values, {duz, dvz, diz}, columns.skipped);
+        const int64_t first = columns.first, last = columns.last;
+        float uz = values[0], vz = values[1], iz = values[2];
 
         TColor* pixels = frame.Row(y);
         const uint64_t steps = static_cast<uint64_t>(last - first) + 1;  // additions from the first column on
