@@ -47,17 +47,6 @@ std::vector<TColor> Pixels(const TRaster& frame) {
     return {frame.Pixels(), frame.Pixels() + static_cast<size_t>(frame.Width()) * frame.Height()};
 }
 
-// Float fields compare by their bits: -0 and +0 differ.
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-bool SameRow(const TScanLine& a, const TScanLine& b) {
-    if (a.State != b.State) return false;
-    if (a.State == 0) return true;
-    return a.XLeft == b.XLeft && a.XRight == b.XRight && SameBits(a.LeftUZ, b.LeftUZ) &&
-           SameBits(a.LeftVZ, b.LeftVZ) && SameBits(a.LeftIZ, b.LeftIZ) && SameBits(a.RightUZ, b.RightUZ) &&
-           SameBits(a.RightVZ, b.RightVZ) && SameBits(a.RightIZ, b.RightIZ);
-}
-
 const char* MessageOf(TFloatFault fault) {
     switch (fault) {
     case TFloatFault::InvalidOperation: return "Invalid floating point operation";
@@ -123,7 +112,7 @@ void CompareWithReference(TSetup& setup, TRenderMode mode, bool walked, std::opt
     Check(walked, "the edge walk fails where the reference's does not");
     int64_t columns = 0;
     for (int32_t y = 0; y < kHeight; ++y) {
-        Check(SameRow(ScanLines[y], table[y]), "a row of the table differs from the reference's");
+        Check(reference::SameRow(ScanLines[y], table[y]), "a row of the table differs from the reference's");
         if (table[y].State == 2) columns += int64_t{table[y].XRight} - table[y].XLeft + 1;
     }
     if (columns > kShortColumns) return;

@@ -1,5 +1,6 @@
 #include "reference_renderer.h"
 
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 
@@ -166,6 +167,15 @@ void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, 
         DrawAffine(table, frame, outside);
     else
         DrawPerspective(table, frame, outside);
+}
+
+bool SameRow(const TScanLine& a, const TScanLine& b) {
+    if (a.State != b.State) return false;
+    if (a.State == 0) return true;
+    const auto same = [](float x, float y) { return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y); };
+    return a.XLeft == b.XLeft && a.XRight == b.XRight && same(a.LeftUZ, b.LeftUZ) && same(a.LeftVZ, b.LeftVZ) &&
+           same(a.LeftIZ, b.LeftIZ) && same(a.RightUZ, b.RightUZ) && same(a.RightVZ, b.RightVZ) &&
+           same(a.RightIZ, b.RightIZ);
 }
 
 }  // namespace texmap::reference

@@ -41,4 +41,8 @@ void DrawPerspective(const TScanLine* table, TRaster& frame, TOutsideColumns out
 void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, TScanLine* table, TRaster& frame,
                  TOutsideColumns outside);
 
+// Whether two rows of a table say the same: equal State, and where State is
+// not 0 the same columns and the same bits in every float (-0 differs from +0).
+bool SameRow(const TScanLine& a, const TScanLine& b);
+
 }  // namespace texmap::reference

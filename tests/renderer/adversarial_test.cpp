@@ -63,16 +63,6 @@ std::vector<TColor> Frame() {
     return {BackBuffer->Pixels(), BackBuffer->Pixels() + BackBuffer->Width() * BackBuffer->Height()};
 }
 
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-
-bool SameRow(const TScanLine& a, const TScanLine& b) {
-    if (a.State != b.State) return false;
-    if (a.State == 0) return true;
-    return a.XLeft == b.XLeft && a.XRight == b.XRight && SameBits(a.LeftUZ, b.LeftUZ) &&
-           SameBits(a.LeftVZ, b.LeftVZ) && SameBits(a.LeftIZ, b.LeftIZ) && SameBits(a.RightUZ, b.RightUZ) &&
-           SameBits(a.RightVZ, b.RightVZ) && SameBits(a.RightIZ, b.RightIZ);
-}
-
 // Beyond these spans the reference would take too long to run here.
 constexpr int64_t kShortEdge = 1 << 16;
 constexpr int64_t kShortColumns = 1 << 18;
@@ -171,7 +161,7 @@ protected:
         ASSERT_NE(outcome.End, TEnd::WalkFails) << "the reference's walk succeeds";
         int64_t columns = 0;
         for (int32_t y = 0; y < ViewHeight; ++y) {
-            ASSERT_TRUE(SameRow(ScanLines[y], table_[y])) << "row " << y << " differs from the reference's";
+            ASSERT_TRUE(reference::SameRow(ScanLines[y], table_[y])) << "row " << y << " differs from the reference's";
             if (table_[y].State == 2) columns += int64_t{table_[y].XRight} - table_[y].XLeft + 1;
         }
         if (columns > kShortColumns) return;

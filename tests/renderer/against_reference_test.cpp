@@ -39,9 +39,7 @@ void ExpectSameTable(const TScanLine* expected, const TScanLine* actual, int32_t
         const TScanLine& a = actual[y];
         ASSERT_EQ(e.State, a.State) << "row " << y;
         if (e.State == 0) continue;
-        const bool same = e.XLeft == a.XLeft && e.XRight == a.XRight &&
-                          std::memcmp(&e.LeftUZ, &a.LeftUZ, 6 * sizeof(float)) == 0;
-        ASSERT_TRUE(same) << "row " << y << ": XLeft " << e.XLeft << "/" << a.XLeft << " XRight " << e.XRight << "/"
+        ASSERT_TRUE(reference::SameRow(e, a)) << "row " << y << ": XLeft " << e.XLeft << "/" << a.XLeft << " XRight " << e.XRight << "/"
                           << a.XRight;
     }
 }
