@@ -1,4 +1,4 @@
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "float_error.h"
 #include "frame_columns.h"
 #include "scan_lines.h"
+#include "span_groups.h"
 #include "texel_products.h"
 #include "view.h"
 
@@ -15,36 +16,40 @@ namespace texmap {
 
 namespace {
 
-// Columns first to last of one row, two at a time, where no running sum can
-// overflow. u/z, v/z and 1/z travel together in the lanes of one vector: a
-// lane of addps is the same rounded float addition as addss, so the values
-// are those of the plain loop. Both pixels of a pair share one divpd, and
-// their four texel products are decided as TruncatedEstimate decides them:
-// p - m and p + m truncating alike, and not to INT_MIN, which is also what
-// cvttpd2dq gives out of range and for NaN (1/z of 0). Any pair where that
-// fails, rare next to whole numbers and wherever an error is due, takes
-// the exact formula pixel by pixel, in the order the errors are checked.
-void DrawPerspectiveSpan(TColor* pixels, int64_t first, int64_t last, float& uz, float& vz, float& iz, float duz,
-                         float dvz, float diz) {
-    const __m128 step = _mm_setr_ps(duz, dvz, diz, 0);
+using TPerspectiveSpan = TSpan<3>;  // u/z, v/z, 1/z
+
+// A span two columns at a time, where no running sum can overflow. u/z, v/z
+// and 1/z travel together in the lanes of one vector: a lane of addps is the
+// same rounded float addition as addss, so the values are those of the plain
+// loop. Both pixels of a pair share one divpd, and their four texel products
+// are decided as TruncatedEstimate decides them: p - m and p + m truncating
+// alike, and not to INT_MIN, which is also what cvttpd2dq gives out of range
+// and for NaN (1/z of 0). Any pair where that fails, rare next to whole
+// numbers and wherever an error is due, takes the exact formula pixel by
+// pixel, in the order the errors are checked.
+void DrawPerspectiveSpan(TPerspectiveSpan& span) {
+    const __m128 step = _mm_setr_ps(span.steps[0], span.steps[1], span.steps[2], 0);
     const __m128d k127 = _mm_set1_pd(127.0);
     const __m128d margin = _mm_set1_pd(kEstimateMargin);
     const __m128i intMin = _mm_set1_epi32(std::numeric_limits<int32_t>::min());
     const __m128i low7 = _mm_set1_epi32(kTextureSize - 1);
     const TColor* texels = &TextureMap[0][0];
+    TColor* pixels = span.pixels;
+    const int64_t last = span.last;
 
-    __m128 a = _mm_setr_ps(uz, vz, iz, 0);  // the pixel at x
-    int64_t x = first;
+    __m128 a = _mm_setr_ps(span.values[0], span.values[1], span.values[2],
+                           0);  // the pixel at x
+    int64_t x = span.x;
     for (; x < last; x += 2) {
-        const __m128 b = _mm_add_ps(a, step);      // the pixel at x + 1
-        const __m128 tz = _mm_unpacklo_ps(a, b);   // uz(x) uz(x+1) vz(x) vz(x+1)
-        const __m128d reciprocal = _mm_div_pd(_mm_set1_pd(1.0), _mm_cvtps_pd(_mm_unpackhi_ps(a, b)));
-        const __m128d pu = _mm_mul_pd(_mm_mul_pd(_mm_cvtps_pd(tz), reciprocal), k127);
-        const __m128d pv = _mm_mul_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(tz, tz)), reciprocal), k127);
-        const __m128i low = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_sub_pd(pu, margin)),
-                                               _mm_cvttpd_epi32(_mm_sub_pd(pv, margin)));
-        const __m128i high = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(pu, margin)),
-                                                _mm_cvttpd_epi32(_mm_add_pd(pv, margin)));
+        const __m128 b = _mm_add_ps(a, step);     // the pixel at x + 1
+        const __m128 tz = _mm_unpacklo_ps(a, b);  // uz(x) uz(x+1) vz(x) vz(x+1)
+        const __m128d scale = _mm_div_pd(k127, _mm_cvtps_pd(_mm_unpackhi_ps(a, b)));
+        const __m128d pu = _mm_mul_pd(_mm_cvtps_pd(tz), scale);
+        const __m128d pv = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(tz, tz)), scale);
+        const __m128i low =
+            _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_sub_pd(pu, margin)), _mm_cvttpd_epi32(_mm_sub_pd(pv, margin)));
+        const __m128i high =
+            _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(pu, margin)), _mm_cvttpd_epi32(_mm_add_pd(pv, margin)));
         const __m128i sure = _mm_andnot_si128(_mm_cmpeq_epi32(low, intMin), _mm_cmpeq_epi32(low, high));
         if (_mm_movemask_epi8(sure) == 0xffff) [[likely]] {
             // low holds tu(x) tu(x+1) tv(x) tv(x+1) before the mask.
@@ -57,20 +62,179 @@ void DrawPerspectiveSpan(TColor* pixels, int64_t first, int64_t last, float& uz,
             _mm_store_ps(at, a);
             _mm_store_ps(next, b);
             pixels[x] = TextureMap[PerspectiveTexelExact(at[0], at[2])][PerspectiveTexelExact(at[1], at[2])];
-            pixels[x + 1] = TextureMap[PerspectiveTexelExact(next[0], next[2])][PerspectiveTexelExact(next[1], next[2])];
+            pixels[x + 1] =
+                TextureMap[PerspectiveTexelExact(next[0], next[2])][PerspectiveTexelExact(next[1], next[2])];
         }
         a = _mm_add_ps(b, step);
     }
     alignas(16) float values[4];
     _mm_store_ps(values, a);
-    uz = values[0];
-    vz = values[1];
-    iz = values[2];
     if (x == last) {  // an odd column left over
-        pixels[x] = TextureMap[PerspectiveTexelExact(uz, iz)][PerspectiveTexelExact(vz, iz)];
-        uz += duz;
-        vz += dvz;
-        iz += diz;
+        pixels[x] =
+            TextureMap[PerspectiveTexelExact(values[0], values[2])][PerspectiveTexelExact(values[1], values[2])];
+        for (int i = 0; i < 3; ++i) values[i] += span.steps[i];
+        ++x;
+    }
+    std::copy(values, values + 3, span.values);
+    span.x = x;
+}
+
+// GCC 12 takes the undefined upper lanes of the widening casts for
+// uninitialised values; no lane of them is read.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// The eight pixels of a turn of DrawFourPerspectiveSpans by the exact
+// formula, from the values at its two columns k and k + 1; where any of
+// them would raise, none is drawn and false is returned, so that the rows
+// meet their errors one after the other.
+__attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) bool DrawTurnExactly(__m512 s0, __m512 s1,
+                                                                               TColor* const (&rows)[4], int64_t k) {
+    alignas(64) float values[2][16];
+    _mm512_store_ps(values[0], s0);
+    _mm512_store_ps(values[1], s1);
+    int32_t texels[4][2][2];
+    for (int r = 0; r < 4; ++r)
+        for (int j = 0; j < 2; ++j) {
+            const float* v = &values[j][4 * r];
+            if (!PerspectiveTexelExactWithoutError(v[0], v[2], texels[r][j][0]) ||
+                !PerspectiveTexelExactWithoutError(v[1], v[2], texels[r][j][1]))
+                return false;
+        }
+    for (int r = 0; r < 4; ++r)
+        for (int j = 0; j < 2; ++j) rows[r][k + j] = TextureMap[texels[r][j][0]][texels[r][j][1]];
+    return true;
+}
+
+// Four spans, two columns of each per turn, over the columns all of them
+// still have. One 512-bit register holds the four rows' u/z, v/z and 1/z, so
+// each vaddps makes one rounded float addition per value and row, the
+// additions of the plain loops. The eight pixels are then decided as in
+// DrawPerspectiveSpan, eight lanes at a time. A turn with a pixel left
+// undecided takes the exact formula; the first one where that would raise
+// ends the loop, and DrawOne takes each row on from there.
+__attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) void DrawFourPerspectiveSpans(TPerspectiveSpan (&spans)[4]) {
+    int64_t common = spans[0].last - spans[0].x;
+    for (const TPerspectiveSpan& span : spans) common = std::min(common, span.last - span.x);
+    ++common;
+    alignas(64) float start[16], step[16];
+    for (int r = 0; r < 4; ++r) {
+        for (int i = 0; i < 3; ++i) {
+            start[4 * r + i] = spans[r].values[i];
+            step[4 * r + i] = spans[r].steps[i];
+        }
+        start[4 * r + 3] = step[4 * r + 3] = 0;
+    }
+    const __m512 steps = _mm512_load_ps(step);
+    const __m512d k127 = _mm512_set1_pd(127.0);
+    const __m512d margin = _mm512_set1_pd(kEstimateMargin);
+    const __m256i intMin = _mm256_set1_epi32(std::numeric_limits<int32_t>::min());
+    const __m256i low7 = _mm256_set1_epi32(kTextureSize - 1);
+    // From two turns' values s0 and s1 (row r's u/z, v/z and 1/z in lanes
+    // 4r to 4r + 2), the pixels in the order a0 a1 b0 b1 c0 c1 d0 d1: u/z
+    // then v/z, and 1/z.
+    const __m512i uvLanes = _mm512_setr_epi32(0, 16, 4, 20, 8, 24, 12, 28, 1, 17, 5, 21, 9, 25, 13, 29);
+    const __m512i izLanes = _mm512_setr_epi32(2, 18, 6, 22, 10, 26, 14, 30, 2, 18, 6, 22, 10, 26, 14, 30);
+    const TColor* texels = &TextureMap[0][0];
+    TColor* const rows[4] = {spans[0].pixels + spans[0].x, spans[1].pixels + spans[1].x, spans[2].pixels + spans[2].x,
+                             spans[3].pixels + spans[3].x};
+    TColor* const rowA = rows[0];
+    TColor* const rowB = rows[1];
+    TColor* const rowC = rows[2];
+    TColor* const rowD = rows[3];
+
+    __m512 s = _mm512_load_ps(start);
+    int64_t k = 0;
+    for (;;) {
+        for (; k + 1 < common; k += 2) {
+            const __m512 s1 = _mm512_add_ps(s, steps);
+            const __m512 uv = _mm512_permutex2var_ps(s, uvLanes, s1);
+            const __m512 iz = _mm512_permutex2var_ps(s, izLanes, s1);
+            const __m512d scale = _mm512_div_pd(k127, _mm512_cvtps_pd(_mm512_castps512_ps256(iz)));
+            const __m512d pu = _mm512_mul_pd(_mm512_cvtps_pd(_mm512_castps512_ps256(uv)), scale);
+            const __m512d pv = _mm512_mul_pd(_mm512_cvtps_pd(_mm512_extractf32x8_ps(uv, 1)), scale);
+            const __m256i tu = _mm512_cvttpd_epi32(_mm512_sub_pd(pu, margin));
+            const __m256i tv = _mm512_cvttpd_epi32(_mm512_sub_pd(pv, margin));
+            const __mmask8 undecided = _mm256_cmpneq_epi32_mask(tu, _mm512_cvttpd_epi32(_mm512_add_pd(pu, margin))) |
+                                       _mm256_cmpneq_epi32_mask(tv, _mm512_cvttpd_epi32(_mm512_add_pd(pv, margin))) |
+                                       _mm256_cmpeq_epi32_mask(tu, intMin) | _mm256_cmpeq_epi32_mask(tv, intMin);
+            if (undecided) [[unlikely]]
+                break;
+            const __m256i index =
+                _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(tu, low7), 7), _mm256_and_si256(tv, low7));
+            const __m128i ab = _mm256_castsi256_si128(index);
+            const __m128i cd = _mm256_extracti128_si256(index, 1);
+            rowA[k] = texels[static_cast<uint32_t>(_mm_cvtsi128_si32(ab))];
+            rowA[k + 1] = texels[static_cast<uint32_t>(_mm_extract_epi32(ab, 1))];
+            rowB[k] = texels[static_cast<uint32_t>(_mm_extract_epi32(ab, 2))];
+            rowB[k + 1] = texels[static_cast<uint32_t>(_mm_extract_epi32(ab, 3))];
+            rowC[k] = texels[static_cast<uint32_t>(_mm_cvtsi128_si32(cd))];
+            rowC[k + 1] = texels[static_cast<uint32_t>(_mm_extract_epi32(cd, 1))];
+            rowD[k] = texels[static_cast<uint32_t>(_mm_extract_epi32(cd, 2))];
+            rowD[k + 1] = texels[static_cast<uint32_t>(_mm_extract_epi32(cd, 3))];
+            s = _mm512_add_ps(s1, steps);
+        }
+        if (k + 1 >= common) break;
+        // A turn left undecided: the exact formula, unless it would raise.
+        const __m512 s1 = _mm512_add_ps(s, steps);
+        if (!DrawTurnExactly(s, s1, rows, k)) break;
+        s = _mm512_add_ps(s1, steps);
+        k += 2;
+    }
+    _mm512_store_ps(start, s);
+    for (int r = 0; r < 4; ++r) {
+        std::copy(start + 4 * r, start + 4 * r + 3, spans[r].values);
+        spans[r].x += k;
+    }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// One row: its steps, its columns in the frame, and either a span for the
+// vector loops or, where a sum may overflow, the checked column loop.
+template <class TGroups>
+void DrawPerspectiveRow(const TScanLine& row, TColor* pixels, int32_t width, TGroups& spans) {
+    const int64_t n = int64_t{row.XRight} - row.XLeft;
+    // A division by n, not a multiplication by 1/n: the two round differently.
+    const Extended count = static_cast<Extended>(n);
+    const float duz = StoreFloat((Extended{row.RightUZ} - Extended{row.LeftUZ}) / count);
+    const float dvz = StoreFloat((Extended{row.RightVZ} - Extended{row.LeftVZ}) / count);
+    const float diz = StoreFloat((Extended{row.RightIZ} - Extended{row.LeftIZ}) / count);
+    if (row.XRight < row.XLeft) return;
+
+    TFrameColumns columns;
+    if (!ClipToFrame(row, width, columns)) return;
+    TPerspectiveSpan span{pixels, columns.first, columns.last, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {duz, dvz, diz}};
+    SkipColumns(span.values, span.steps, columns.skipped);
+
+    const uint64_t steps = static_cast<uint64_t>(span.last - span.x) + 1;  // additions from the first column on
+    const double largest = std::numeric_limits<float>::max();
+    bool bounded = true;
+    for (int i = 0; i < 3; ++i) bounded = bounded && StaysBelow(span.values[i], span.steps[i], steps, largest);
+    if (bounded) {
+        spans.Add(span);
+        return;
+    }
+    // Sums that may overflow: one column at a time, every addition checked.
+    spans.Flush();
+    float uz = span.values[0], vz = span.values[1], iz = span.values[2];
+    for (int64_t x = span.x; x <= span.last; ++x) {
+        int32_t tu, tv;
+        if (iz != 0) {
+            const double scale = EstimateScale(iz);
+            tu = PerspectiveTexel(uz, iz, scale);
+            tv = PerspectiveTexel(vz, iz, scale);
+        } else {
+            // The quotient for u raises the error.
+            tu = PerspectiveTexelExact(uz, iz);
+            tv = PerspectiveTexelExact(vz, iz);
+        }
+        pixels[x] = TextureMap[tu][tv];
+        uz = AddStored(uz, duz);
+        vz = AddStored(vz, dvz);
+        iz = AddStored(iz, diz);
     }
 }
 
@@ -80,51 +244,18 @@ void DrawPerspective() {
     TRaster& frame = *BackBuffer;
     const int32_t width = frame.Width();
     const int32_t height = frame.Height();
+    TSpanGroups<3, DrawPerspectiveSpan, DrawFourPerspectiveSpans> spans;
     for (int32_t y = 0; y < height; ++y) {
         const TScanLine& row = ScanLines[y];
         if (!HoldsSpan(row)) continue;
-
-        const int64_t n = int64_t{row.XRight} - row.XLeft;
-        // A division by n, not a multiplication by 1/n: the two round differently.
-        const Extended count = static_cast<Extended>(n);
-        const float duz = StoreFloat((Extended{row.RightUZ} - Extended{row.LeftUZ}) / count);
-        const float dvz = StoreFloat((Extended{row.RightVZ} - Extended{row.LeftVZ}) / count);
-        const float diz = StoreFloat((Extended{row.RightIZ} - Extended{row.LeftIZ}) / count);
-        if (row.XRight < row.XLeft) continue;
-
-        TFrameColumns columns;
-        if (!ClipToFrame(row, width, columns)) continue;
-        float values[3] = {row.LeftUZ, row.LeftVZ, row.LeftIZ};
-        SkipColumns(values, {duz, dvz, diz}, columns.skipped);
-        const int64_t first = columns.first, last = columns.last;
-        float uz = values[0], vz = values[1], iz = values[2];
-
-        TColor* pixels = frame.Row(y);
-        const uint64_t steps = static_cast<uint64_t>(last - first) + 1;  // additions from the first column on
-        const double largest = std::numeric_limits<float>::max();
-        if (StaysBelow(uz, duz, steps, largest) && StaysBelow(vz, dvz, steps, largest) &&
-            StaysBelow(iz, diz, steps, largest)) {
-            DrawPerspectiveSpan(pixels, first, last, uz, vz, iz, duz, dvz, diz);
-            continue;
-        }
-        // Sums that may overflow: one column at a time, every addition checked.
-        for (int64_t x = first; x <= last; ++x) {
-            int32_t tu, tv;
-            if (iz != 0) {
-                const double reciprocal = 1.0 / double{iz};
-                tu = PerspectiveTexel(uz, iz, reciprocal);
-                tv = PerspectiveTexel(vz, iz, reciprocal);
-            } else {
-                // The quotient for u raises the error.
-                tu = PerspectiveTexelExact(uz, iz);
-                tv = PerspectiveTexelExact(vz, iz);
-            }
-            pixels[x] = TextureMap[tu][tv];
-            uz = AddStored(uz, duz);
-            vz = AddStored(vz, dvz);
-            iz = AddStored(iz, diz);
+        try {
+            DrawPerspectiveRow(row, frame.Row(y), width, spans);
+        } catch (const EFloatError&) {
+            spans.Flush();  // the rows before this one come first
+            throw;
         }
     }
+    spans.Flush();
 }
 
 }  // namespace texmap

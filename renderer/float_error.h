@@ -61,8 +61,10 @@ inline Extended DivideExtended(Extended a, Extended b) {
 
 // Truncation toward zero into a signed 32-bit integer; a value outside its
 // range (or not a number) is an invalid operation.
+inline bool TruncatesIntoInt32(Extended value) { return value > -2147483649.0L && value < 2147483648.0L; }
+
 inline int32_t TruncToInt32(Extended value) {
-    if (!(value > -2147483649.0L && value < 2147483648.0L)) RaiseFloatError(TFloatFault::InvalidOperation);
+    if (!TruncatesIntoInt32(value)) RaiseFloatError(TFloatFault::InvalidOperation);
     return static_cast<int32_t>(value);
 }
 

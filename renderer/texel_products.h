@@ -21,20 +21,29 @@ inline int32_t PerspectiveTexelExact(float tz, float iz) {
     return TexelIndex(TruncToInt32(DivideExtended(tz, iz) * 127.0L));
 }
 
+// The same where it raises nothing: false, and no index, where it would.
+inline bool PerspectiveTexelExactWithoutError(float tz, float iz, int32_t& index) {
+    if (iz == 0) return false;
+    const Extended product = Extended{tz} / iz * 127.0L;
+    if (!TruncatesIntoInt32(product)) return false;
+    index = TexelIndex(static_cast<int32_t>(product));
+    return true;
+}
+
 // How far either side of a double estimate the 64-bit formula's product may
 // lie, with room to spare; see TruncatedEstimate.
 inline constexpr double kEstimateMargin = 0x1p-19;
 
-// The truncated product 127 × tz / iz from a double estimate p, made of
-// three double roundings (reciprocal, product, × 127), where that is sure
-// to be the 64-bit formula's truncation; INT64_MIN where it is not. The
-// estimate is within |p| 3.01 × 2^-53 of the exact value and the formula
-// within |p| 2.01 × 2^-64 of it (no step can underflow or overflow a double:
-// |1 / iz| <= 2^149, |tz| < 2^128), so below 2^31 the two differ by less
-// than 2^-20. Truncation is monotone: if p - 2^-19 and p + 2^-19 (each off
-// by at most 2^-23 when rounded) truncate to the same 32-bit integer, so
-// does everything between them, the formula's value included. Beyond 2^63
-// both conversions give INT64_MIN, which is not a 32-bit integer.
+// The truncated product 127 × tz / iz from a double estimate p = tz ×
+// (127 / iz), two double roundings, where that is sure to be the 64-bit
+// formula's truncation; INT64_MIN where it is not. The estimate is within
+// |p| 2.01 × 2^-53 of the exact value and the formula within |p| 2.01 × 2^-64
+// of it (no step can underflow or overflow a double: |127 / iz| < 2^156,
+// |tz| < 2^128), so below 2^31 the two differ by less than 2^-21.
+// Truncation is monotone: if p - 2^-19 and p + 2^-19 (each off by at most
+// 2^-23 when rounded) truncate to the same 32-bit integer, so does
+// everything between them, the formula's value included. Beyond 2^63 both
+// conversions give INT64_MIN, which is not a 32-bit integer.
 inline int64_t TruncatedEstimate(double p) {
     constexpr double kMargin = kEstimateMargin;
     const int64_t low = static_cast<int64_t>(p - kMargin >= -0x1p63 && p - kMargin < 0x1p63 ? p - kMargin : -0x1p63);
@@ -46,10 +55,12 @@ inline int64_t TruncatedEstimate(double p) {
 // Whether the estimate p leaves the truncation to the exact formula.
 inline bool NeedsExactProduct(double p) { return TruncatedEstimate(p) == std::numeric_limits<int64_t>::min(); }
 
-// Perspective, fast: iz != 0 and `reciprocal` is 1.0 / iz in double, shared
-// by the two coordinates of a pixel.
-inline int32_t PerspectiveTexel(float tz, float iz, double reciprocal) {
-    const int64_t k = TruncatedEstimate(127.0 * (double{tz} * reciprocal));
+// The scale 127 / iz of the estimate, shared by the two coordinates of a pixel.
+inline double EstimateScale(float iz) { return 127.0 / double{iz}; }
+
+// Perspective, fast: iz != 0 and `scale` is EstimateScale(iz).
+inline int32_t PerspectiveTexel(float tz, float iz, double scale) {
+    const int64_t k = TruncatedEstimate(double{tz} * scale);
     if (k == std::numeric_limits<int64_t>::min()) [[unlikely]]
         return PerspectiveTexelExact(tz, iz);
     return TexelIndex(static_cast<int32_t>(k));

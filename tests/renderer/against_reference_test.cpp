@@ -12,6 +12,7 @@
 
 #include "reference_renderer.h"
 #include "renderer_fixture.h"
+#include "span_groups.h"
 #include "texel_products.h"
 
 namespace texmap::test {
@@ -28,9 +29,7 @@ std::optional<TFloatFault> FaultOf(auto&& run) {
     return std::nullopt;
 }
 
-std::string Describe(std::optional<TFloatFault> fault) {
-    return fault ? EFloatError(*fault).what() : "no error";
-}
+std::string Describe(std::optional<TFloatFault> fault) { return fault ? EFloatError(*fault).what() : "no error"; }
 
 // Rows of the view, compared field by field where State says they mean something.
 void ExpectSameTable(const TScanLine* expected, const TScanLine* actual, int32_t height) {
@@ -39,8 +38,8 @@ void ExpectSameTable(const TScanLine* expected, const TScanLine* actual, int32_t
         const TScanLine& a = actual[y];
         ASSERT_EQ(e.State, a.State) << "row " << y;
         if (e.State == 0) continue;
-        ASSERT_TRUE(reference::SameRow(e, a)) << "row " << y << ": XLeft " << e.XLeft << "/" << a.XLeft << " XRight " << e.XRight << "/"
-                          << a.XRight;
+        ASSERT_TRUE(reference::SameRow(e, a))
+            << "row " << y << ": XLeft " << e.XLeft << "/" << a.XLeft << " XRight " << e.XRight << "/" << a.XRight;
     }
 }
 
@@ -50,6 +49,18 @@ void ExpectSameFrame(const TRaster& expected, const TRaster& actual) {
     for (int32_t y = 0; y < expected.Height(); ++y)
         for (int32_t x = 0; x < expected.Width(); ++x)
             ASSERT_EQ(expected.Pixel(x, y), actual.Pixel(x, y)) << "pixel " << x << ", " << y;
+}
+
+// Runs the body once with rows drawn in groups (where the processor offers
+// the wide vectors) and once row by row, and leaves grouping on.
+void ForBothRowOrders(auto&& body) {
+    for (bool grouped : {true, false}) {
+        SCOPED_TRACE(grouped ? "rows in groups" : "row by row");
+        UseWideVectors(grouped);
+        body();
+        UseWideVectors(true);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
 }
 
 class AgainstReferenceTest : public RendererTest {
@@ -63,8 +74,8 @@ protected:
     // One whole pass both ways: same error (or none), same table rows of the
     // view, same frame.
     void ExpectSamePass(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode) {
-        const auto expected = FaultOf(
-            [&] { reference::DrawPolygon(coords, repeat, mode, table_, frame_, TOutsideColumns::Unchecked); });
+        const auto expected =
+            FaultOf([&] { reference::DrawPolygon(coords, repeat, mode, table_, frame_, TOutsideColumns::Unchecked); });
         const auto actual = FaultOf([&] { DrawPolygon(coords, repeat, mode, nullptr); });
         ASSERT_EQ(Describe(expected), Describe(actual));
         ExpectSameTable(table_, ScanLines, ViewHeight);
@@ -96,25 +107,29 @@ protected:
 };
 
 TEST_F(AgainstReferenceTest, WholePassesOnRandomCorners) {
-    std::mt19937 random(4);
-    auto pick = [&](int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); };
-    for (int i = 0; i < 200; ++i) {
-        // Mostly near the view, some reaching a few thousand rows and columns
-        // beyond it, a few depths of 0 and of the other sign.
-        const int32_t reach = i % 4 == 0 ? 3000 : 300;
-        int32_t coords[12];
-        for (int n = 0; n < 4; ++n) {
-            coords[3 * n] = pick(-reach, reach);
-            coords[3 * n + 1] = pick(-reach, reach);
-            coords[3 * n + 2] = i % 25 == 0 ? pick(-2, 2) : pick(1, 40);
+    ForBothRowOrders([&] {
+        std::mt19937 random(4);
+        auto pick = [&](int32_t low, int32_t high) {
+            return std::uniform_int_distribution<int32_t>(low, high)(random);
+        };
+        for (int i = 0; i < 200; ++i) {
+            // Mostly near the view, some reaching a few thousand rows and columns
+            // beyond it, a few depths of 0 and of the other sign.
+            const int32_t reach = i % 4 == 0 ? 3000 : 300;
+            int32_t coords[12];
+            for (int n = 0; n < 4; ++n) {
+                coords[3 * n] = pick(-reach, reach);
+                coords[3 * n + 1] = pick(-reach, reach);
+                coords[3 * n + 2] = i % 25 == 0 ? pick(-2, 2) : pick(1, 40);
+            }
+            const int32_t repeat = pick(1, 8);
+            for (TRenderMode mode : {rmAffine, rmPerspective}) {
+                SCOPED_TRACE(::testing::Message() << "case " << i << (mode == rmAffine ? " affine" : " perspective"));
+                ExpectSamePass(coords, repeat, mode);
+                if (HasFatalFailure()) return;
+            }
         }
-        const int32_t repeat = pick(1, 8);
-        for (TRenderMode mode : {rmAffine, rmPerspective}) {
-            SCOPED_TRACE(::testing::Message() << "case " << i << (mode == rmAffine ? " affine" : " perspective"));
-            ExpectSamePass(coords, repeat, mode);
-            if (HasFatalFailure()) return;
-        }
-    }
+    });
 }
 
 TEST_F(AgainstReferenceTest, EdgesReachingFarAboveAndBelowTheView) {
@@ -137,32 +152,72 @@ TEST_F(AgainstReferenceTest, EdgesReachingFarAboveAndBelowTheView) {
 
 float RandomFloat(std::mt19937& random) {
     switch (random() % 4) {
-    case 0: {  // any finite float
-        float f;
-        do f = std::bit_cast<float>(static_cast<uint32_t>(random()));
-        while (!std::isfinite(f));
-        return f;
-    }
-    case 1: return 0.0f;
-    default: return std::ldexp(static_cast<float>(static_cast<int32_t>(random() % 20001) - 10000), -static_cast<int>(random() % 20));
+        case 0: {  // any finite float
+            float f;
+            do f = std::bit_cast<float>(static_cast<uint32_t>(random()));
+            while (!std::isfinite(f));
+            return f;
+        }
+        case 1:
+            return 0.0f;
+        default:
+            return std::ldexp(static_cast<float>(static_cast<int32_t>(random() % 20001) - 10000),
+                              -static_cast<int>(random() % 20));
     }
 }
 
 TEST_F(AgainstReferenceTest, FillersOnRandomRowsReachingOutsideTheFrame) {
-    std::mt19937 random(7);
-    for (int i = 0; i < 300; ++i) {
-        ClearScanLines();
-        for (int k = 0; k < 6; ++k) {
-            const int32_t y = static_cast<int32_t>(random() % ViewHeight);
-            const int32_t left = static_cast<int32_t>(random() % 4000) - 2000;
-            const int32_t right = left + static_cast<int32_t>(random() % 3000);
-            ScanLines[y] = Row(left, right, RandomFloat(random), RandomFloat(random), RandomFloat(random),
-                               RandomFloat(random), RandomFloat(random), RandomFloat(random));
+    ForBothRowOrders([&] {
+        std::mt19937 random(7);
+        for (int i = 0; i < 300; ++i) {
+            ClearScanLines();
+            // Runs of neighbouring rows as well as rows on their own.
+            const int32_t base = static_cast<int32_t>(random() % (ViewHeight - 8));
+            for (int k = 0; k < 9; ++k) {
+                const int32_t y = k < 6 ? base + k : static_cast<int32_t>(random() % ViewHeight);
+                const int32_t left = static_cast<int32_t>(random() % 4000) - 2000;
+                const int32_t right = left + static_cast<int32_t>(random() % 3000);
+                ScanLines[y] = Row(left, right, RandomFloat(random), RandomFloat(random), RandomFloat(random),
+                                   RandomFloat(random), RandomFloat(random), RandomFloat(random));
+            }
+            for (TRenderMode mode : {rmAffine, rmPerspective}) {
+                SCOPED_TRACE(::testing::Message() << "case " << i << (mode == rmAffine ? " affine" : " perspective"));
+                ExpectSameFill(mode);
+                if (HasFatalFailure()) return;
+            }
         }
-        for (TRenderMode mode : {rmAffine, rmPerspective}) {
-            SCOPED_TRACE(::testing::Message() << "case " << i << (mode == rmAffine ? " affine" : " perspective"));
-            ExpectSameFill(mode);
-            if (HasFatalFailure()) return;
+    });
+}
+
+// Rows drawn side by side still fail as rows drawn one after the other:
+// every row before the failing one complete, the failing one up to the
+// column before the failure, nothing after it. Six neighbouring rows make a
+// group of four and two drawn on their own; one of them fails.
+TEST_F(AgainstReferenceTest, RowsDrawnTogetherFailAsIfDrawnOneAfterTheOther) {
+    const TScanLine plain = Row(0, 50, 0, 0.25f, 0.25f, 0.125f, 0.0625f, 0.0625f);
+    const float top = std::numeric_limits<float>::max();
+    const struct {
+        const char* what;
+        TScanLine failing;
+        TRenderMode mode;
+        const char* message;
+    } kinds[] = {
+        // 1/z runs from -1 to 1 in exact steps of 1/16 and is 0 at column 16.
+        {"1/z reaching 0 in the row", Row(0, 32, 1, 0, -1, 1, 0, 1), rmPerspective, "Floating point division by zero"},
+        {"a step too large for a float", Row(0, 1, -top, 0, 1, top, 0, 1), rmPerspective, "Floating point overflow"},
+        {"u of the left end divided by 0", Row(0, 40, 1, 0, 0, 1, 0, 1), rmAffine, "Floating point division by zero"},
+    };
+    for (const auto& kind : kinds) {
+        for (int failing = 0; failing < 6; ++failing) {
+            SCOPED_TRACE(::testing::Message() << kind.what << ", row " << failing << " of 6");
+            ClearScanLines();
+            for (int k = 0; k < 6; ++k) ScanLines[10 + k] = k == failing ? kind.failing : plain;
+            ExpectSameFill(kind.mode);
+            const auto fault = FaultOf([&] {
+                TFloatEnvironmentGuard guard;
+                DrawScanLines(kind.mode);
+            });
+            EXPECT_EQ(Describe(fault), kind.message);
         }
     }
 }
@@ -184,7 +239,8 @@ TEST_F(AgainstReferenceTest, ColumnsOutsideTheFrameRaiseNothing) {
     } cases[] = {
         {"texel product out of range left of the frame only", Row(-100, 10, 1.0e8f, 0, 1, 0, 0, 1), rmAffine, nullptr},
         {"the same in perspective", Row(-100, 10, 1.0e8f, 0, 1, 0, 0, 1), rmPerspective, nullptr},
-        {"texel product out of range right of the frame only", Row(300, 3000, 0, 0, 1, 1.0e8f, 0, 1), rmAffine, nullptr},
+        {"texel product out of range right of the frame only", Row(300, 3000, 0, 0, 1, 1.0e8f, 0, 1), rmAffine,
+         nullptr},
         {"running 1/z exactly 0 left of the frame", Row(-3, 1, 1, 0, -1, 1, 0, 1), rmPerspective, nullptr},
         {"running 1/z exactly 0 right of the frame", Row(398, 402, 1, 0, -1, 1, 0, 1), rmPerspective, nullptr},
         {"running 1/z exactly 0 in the frame", Row(-1, 3, 1, 0, -1, 1, 0, 1), rmPerspective,
@@ -213,10 +269,11 @@ TEST_F(AgainstReferenceTest, ColumnsOutsideTheFrameRaiseNothing) {
 // Whether a double estimate and the 64-bit formula truncate alike is decided
 // near whole numbers: quotients placed on, and a few floats either side of,
 // K / 127 for many K and depths, both ways and including the range's ends.
-// The filler decides a pair of columns at once; a one-row frame of two
-// columns, both with the same values, puts every case through it.
+// The fillers decide a pair of columns, or two columns of four rows, at
+// once; a frame of four rows of two columns, all with the same values, puts
+// every case through both.
 TEST(PerspectiveTexel, FastAndExactProductsAgreeNextToWholeNumbers) {
-    SetupView(2, 1);
+    SetupView(2, 4);
     CaptureLabelledTexture();
     std::mt19937_64 random(11);
     int nearWhole = 0;
@@ -235,24 +292,30 @@ TEST(PerspectiveTexel, FastAndExactProductsAgreeNextToWholeNumbers) {
         for (int step = 0; step < 3; ++step) tz = std::nextafter(tz, -std::numeric_limits<float>::infinity());
         for (int step = 0; step < 7; ++step, tz = std::nextafter(tz, std::numeric_limits<float>::infinity())) {
             ++total;
-            const double estimate = 127.0 * (double{tz} * (1.0 / double{iz}));
+            const double estimate = double{tz} * EstimateScale(iz);
             if (NeedsExactProduct(estimate)) ++nearWhole;
             // The bound the shortcut rests on: within |p| 2^-51 of the 64-bit product.
             const Extended formula = static_cast<Extended>(tz) / iz * 127.0L;
             ASSERT_LE(std::fabs(static_cast<Extended>(estimate) - formula), std::fabs(estimate) * 0x1p-51L);
             int32_t exact = 0, fast = 0;
             const auto exactFault = FaultOf([&] { exact = PerspectiveTexelExact(tz, iz); });
-            const auto fastFault = FaultOf([&] { fast = PerspectiveTexel(tz, iz, 1.0 / double{iz}); });
+            const auto fastFault = FaultOf([&] { fast = PerspectiveTexel(tz, iz, EstimateScale(iz)); });
             ASSERT_EQ(Describe(exactFault), Describe(fastFault)) << std::hexfloat << tz << " / " << iz;
             ASSERT_EQ(exact, fast) << std::hexfloat << tz << " / " << iz;
 
-            BackBuffer->FillRect(0, 0, 2, 1, 0);
-            ScanLines[0] = Row(0, 1, tz, tz, iz, tz, tz, iz);
-            const auto pairFault = FaultOf([&] { DrawPerspective(); });
-            ASSERT_EQ(Describe(exactFault), Describe(pairFault)) << std::hexfloat << tz << " / " << iz;
-            if (!exactFault) {
-                ASSERT_EQ(BackBuffer->Pixel(0, 0), TexelColor(exact, exact)) << std::hexfloat << tz << " / " << iz;
-                ASSERT_EQ(BackBuffer->Pixel(1, 0), TexelColor(exact, exact)) << std::hexfloat << tz << " / " << iz;
+            for (bool grouped : {true, false}) {
+                UseWideVectors(grouped);
+                BackBuffer->FillRect(0, 0, 2, 4, 0);
+                for (int32_t y = 0; y < 4; ++y) ScanLines[y] = Row(0, 1, tz, tz, iz, tz, tz, iz);
+                const auto fillFault = FaultOf([&] { DrawPerspective(); });
+                UseWideVectors(true);
+                ASSERT_EQ(Describe(exactFault), Describe(fillFault)) << std::hexfloat << tz << " / " << iz;
+                // A failure at the first pixel leaves the whole frame black.
+                const TColor expected = exactFault ? 0 : TexelColor(exact, exact);
+                for (int32_t y = 0; y < 4; ++y)
+                    for (int32_t x = 0; x < 2; ++x)
+                        ASSERT_EQ(BackBuffer->Pixel(x, y), expected) << std::hexfloat << tz << " / " << iz << " at "
+                                                                     << x << ", " << y << (grouped ? " grouped" : "");
             }
         }
     }
@@ -266,7 +329,8 @@ TEST(PerspectiveTexel, WholeQuotientsAndTheRangeGoTheExactWay) {
     for (double p : {1.0, -1.0, 127.0, 2147483646.0, -2147483648.0, 2147483647.0, 1e300,
                      std::numeric_limits<double>::quiet_NaN(), 5.0 * (1 + 0x1p-51), 5.0 * (1 - 0x1p-51)})
         EXPECT_TRUE(NeedsExactProduct(p)) << p;
-    for (double p : {0.0, 0.5, -0.5, 126.99, 1000.25, 2147483645.5, -2147483646.5}) EXPECT_FALSE(NeedsExactProduct(p)) << p;
+    for (double p : {0.0, 0.5, -0.5, 126.99, 1000.25, 2147483645.5, -2147483646.5})
+        EXPECT_FALSE(NeedsExactProduct(p)) << p;
 }
 
 }  // namespace
