@@ -1,8 +1,12 @@
-// Whole render passes, timed with the renderer and with the step-by-step
-// reference, and a closing table of the ratios that matter: each pass
-// against the reference, and each pass against one that fills the whole frame.
+// Whole render passes, timed with the renderer (rows in groups of four where
+// the processor allows, and row by row) and with the step-by-step reference,
+// and a closing table of the ratios that matter: each pass against the
+// reference, and each pass against one that fills the whole frame. Every
+// benchmark is repeated and the table takes the fastest repetition of each,
+// which a shared, noisy machine disturbs least.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -11,6 +15,7 @@
 
 #include "reference_renderer.h"
 #include "renderer.h"
+#include "span_groups.h"
 
 namespace {
 
@@ -50,8 +55,12 @@ void Setup() {
     gReferenceFrame.SetHeight(289);
 }
 
-void RunPass(benchmark::State& state, const TPassCase& c, TRenderMode mode, bool reference) {
+enum class TWay { Renderer, RendererRowByRow, Reference };
+
+void RunPass(benchmark::State& state, const TPassCase& c, TRenderMode mode, TWay way) {
     Setup();
+    UseWideVectors(way != TWay::RendererRowByRow);
+    const bool reference = way == TWay::Reference;
     std::string error;
     for (auto _ : state) {
         try {
@@ -65,30 +74,35 @@ void RunPass(benchmark::State& state, const TPassCase& c, TRenderMode mode, bool
         }
         benchmark::ClobberMemory();
     }
+    UseWideVectors(true);
     if (!error.empty()) state.SetLabel("ends with: " + error);
 }
 
-// Keeps every run's time per iteration and prints the ratios at the end.
+constexpr int kRepetitions = 5;
+
+// Keeps every benchmark's fastest repetition and prints the ratios at the end.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" && !run.error_occurred)
                 seconds_[run.run_name.function_name] =
                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
 
     void PrintRatios() const {
-        std::printf("\n%-16s %-12s %14s %14s %12s %14s\n", "pass", "mode", "renderer", "reference", "ref/renderer",
-                    "/full-frame");
+        std::printf("\nFastest of %d repetitions; row by row: the renderer without row groups.\n", kRepetitions);
+        std::printf("%-16s %-12s %14s %14s %14s %12s %14s\n", "pass", "mode", "renderer", "row by row", "reference",
+                    "ref/renderer", "/full-frame");
         for (const char* mode : {"affine", "perspective"}) {
             const double full = Seconds(std::string("pass/full-frame/") + mode + "/renderer");
             for (const TPassCase& c : kCases) {
                 const std::string key = std::string("pass/") + c.name + "/" + mode;
                 const double fast = Seconds(key + "/renderer");
+                const double rowByRow = Seconds(key + "/renderer-row-by-row");
                 const double slow = Seconds(key + "/reference");
-                std::printf("%-16s %-12s %11.1f us ", c.name, mode, fast * 1e6);
+                std::printf("%-16s %-12s %11.1f us %11.1f us ", c.name, mode, fast * 1e6, rowByRow * 1e6);
                 if (slow > 0)
                     std::printf("%11.1f us %11.1fx ", slow * 1e6, slow / fast);
                 else
@@ -109,15 +123,25 @@ private:
 
 }  // namespace
 
+// The fastest repetition, next to the mean, median and spread the library adds.
+double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+benchmark::internal::Benchmark* Register(const std::string& name, const TPassCase& c, TRenderMode mode, TWay way) {
+    return benchmark::RegisterBenchmark(name.c_str(), RunPass, c, mode, way)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(kRepetitions)
+        ->ComputeStatistics("min", Fastest)
+        ->DisplayAggregatesOnly(true);
+}
+
 int main(int argc, char** argv) {
     for (const TPassCase& c : kCases) {
         for (TRenderMode mode : {rmAffine, rmPerspective}) {
             const std::string base = std::string("pass/") + c.name + (mode == rmAffine ? "/affine" : "/perspective");
-            benchmark::RegisterBenchmark((base + "/renderer").c_str(), RunPass, c, mode, false)
-                ->Unit(benchmark::kMicrosecond);
+            Register(base + "/renderer", c, mode, TWay::Renderer);
+            Register(base + "/renderer-row-by-row", c, mode, TWay::RendererRowByRow);
             if (c.onReference) {
-                auto* b = benchmark::RegisterBenchmark((base + "/reference").c_str(), RunPass, c, mode, true)
-                              ->Unit(benchmark::kMicrosecond);
+                auto* b = Register(base + "/reference", c, mode, TWay::Reference);
                 if (std::string(c.name) == "x2-x3=1e6") b->Iterations(2);
             }
         }
