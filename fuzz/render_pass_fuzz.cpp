@@ -4,7 +4,8 @@
 // Input layout (missing bytes read as 0): twelve little-endian 32-bit
 // corner coordinates (corner 1 X, Y, Z, corner 2 X, Y, Z, ...), then one
 // byte for the repeat value (1 + byte % 8) and one for the mode (low bit:
-// 0 affine, 1 perspective).
+// 0 affine, 1 perspective; the next bit set draws row by row even where
+// rows could be drawn in groups of four).
 //
 // Every input must end normally or with one of the three float errors, keep
 // the caller's floating-point state, leave a complete walk without a row at
@@ -20,6 +21,7 @@
 #include "float_state.h"
 #include "reference_renderer.h"
 #include "renderer.h"
+#include "span_groups.h"
 
 using namespace texmap;
 
@@ -140,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t k = 0; k < 12; ++k) corners[k] = ReadInt32(data, size, 4 * k);
     const int32_t repeat = 1 + (size > 48 ? data[48] % 8 : 0);
     const TRenderMode mode = size > 49 && (data[49] & 1) ? rmPerspective : rmAffine;
+    UseWideVectors(!(size > 49 && (data[49] & 2)));
 
     const test::TFloatState before = test::CaptureFloatState();
     int told = 0;
@@ -169,6 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     CompareWithReference(setup, mode, walked, fault);
+    UseWideVectors(true);
 
     DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);
     Check(Pixels(*BackBuffer) == setup.defaultPicture, "the default pass after it differs from the default picture");
