@@ -10,6 +10,7 @@
 #include "span_groups.h"
 #include "texel_products.h"
 #include "view.h"
+#include "wide_turns.h"
 
 namespace texmap {
 
@@ -45,7 +46,7 @@ void DrawAffineSpan(TAffineSpan& span) {
         pixels[x + 1] = texels[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
         a = _mm_add_ps(b, step);
     }
-    if (x == last) {  // an odd column left over
+    if (x == last) {                                                            // an odd column left over
         const __m128i t = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(a), k127));  // tu tv
         const __m128i index =
             _mm_or_si128(_mm_slli_epi32(_mm_and_si128(t, low7), 7), _mm_and_si128(_mm_shuffle_epi32(t, 1), low7));
@@ -69,27 +70,17 @@ void DrawAffineSpan(TAffineSpan& span) {
 // have. One 256-bit register holds the four rows' u and v, so each vaddps
 // makes one rounded addition per value and row, those of the plain loops;
 // the eight products are exact in double, as in DrawAffineSpan.
-__attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) void DrawFourAffineSpans(TAffineSpan (&spans)[4]) {
-    int64_t common = spans[0].last - spans[0].x;
-    for (const TAffineSpan& span : spans) common = std::min(common, span.last - span.x);
-    ++common;
+TEXMAP_WIDE_VECTORS void DrawFourAffineSpans(TAffineSpan (&spans)[4]) {
+    const int64_t common = CommonColumns(spans);
     alignas(32) float start[8], step[8];
-    for (int r = 0; r < 4; ++r)
-        for (int i = 0; i < 2; ++i) {
-            start[2 * r + i] = spans[r].values[i];
-            step[2 * r + i] = spans[r].steps[i];
-        }
+    PackLanes<2, 2>(spans, start, step);
     const __m256 steps = _mm256_load_ps(step);
     const __m512d k127 = _mm512_set1_pd(127.0);
-    const __m256i low7 = _mm256_set1_epi32(kTextureSize - 1);
     // From two turns' values s0 | s1 (row r's u and v in lanes 2r and 2r + 1),
     // the pixels in the order a0 a1 b0 b1 c0 c1 d0 d1: u, then v.
     const __m512i uvLanes = _mm512_setr_epi32(0, 8, 2, 10, 4, 12, 6, 14, 1, 9, 3, 11, 5, 13, 7, 15);
-    const TColor* texels = &TextureMap[0][0];
-    TColor* rowA = spans[0].pixels + spans[0].x;
-    TColor* rowB = spans[1].pixels + spans[1].x;
-    TColor* rowC = spans[2].pixels + spans[2].x;
-    TColor* rowD = spans[3].pixels + spans[3].x;
+    TColor* rows[4];
+    NextPixels(spans, rows);
 
     __m256 s = _mm256_load_ps(start);
     int64_t k = 0;
@@ -98,35 +89,22 @@ __attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) void DrawFourAffineSpa
         const __m512 uv = _mm512_permutexvar_ps(uvLanes, _mm512_insertf32x8(_mm512_castps256_ps512(s), s1, 1));
         const __m256i tu = _mm512_cvttpd_epi32(_mm512_mul_pd(_mm512_cvtps_pd(_mm512_castps512_ps256(uv)), k127));
         const __m256i tv = _mm512_cvttpd_epi32(_mm512_mul_pd(_mm512_cvtps_pd(_mm512_extractf32x8_ps(uv, 1)), k127));
-        const __m256i index =
-            _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(tu, low7), 7), _mm256_and_si256(tv, low7));
-        const __m128i ab = _mm256_castsi256_si128(index);
-        const __m128i cd = _mm256_extracti128_si256(index, 1);
-        rowA[k] = texels[static_cast<uint32_t>(_mm_cvtsi128_si32(ab))];
-        rowA[k + 1] = texels[static_cast<uint32_t>(_mm_extract_epi32(ab, 1))];
-        rowB[k] = texels[static_cast<uint32_t>(_mm_extract_epi32(ab, 2))];
-        rowB[k + 1] = texels[static_cast<uint32_t>(_mm_extract_epi32(ab, 3))];
-        rowC[k] = texels[static_cast<uint32_t>(_mm_cvtsi128_si32(cd))];
-        rowC[k + 1] = texels[static_cast<uint32_t>(_mm_extract_epi32(cd, 1))];
-        rowD[k] = texels[static_cast<uint32_t>(_mm_extract_epi32(cd, 2))];
-        rowD[k + 1] = texels[static_cast<uint32_t>(_mm_extract_epi32(cd, 3))];
+        StoreTurn(rows, k, tu, tv);
         s = _mm256_add_ps(s1, steps);
     }
     _mm256_store_ps(start, s);
-    for (int r = 0; r < 4; ++r) {
-        std::copy(start + 2 * r, start + 2 * r + 2, spans[r].values);
-        spans[r].x += k;
-    }
+    UnpackLanes<2, 2>(start, k, spans);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 
+using TAffineGroups = TSpanGroups<2, DrawAffineSpan, DrawFourAffineSpans>;
+
 // One row: u and v at its ends, the steps, its columns in the frame, and
 // either a span for the vector loops or, where a product may leave the
 // 32-bit range or a sum overflow, the checked column loop.
-template <class TGroups>
-void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, TGroups& spans) {
+void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, TAffineGroups& spans) {
     // The true u and v at both ends, in this order: a failing division
     // ends the row before any of its pixels.
     const float uL = StoreFloat(DivideExtended(row.LeftUZ, row.LeftIZ));
@@ -163,22 +141,6 @@ void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, TGroups&
 
 }  // namespace
 
-void DrawAffine() {
-    TRaster& frame = *BackBuffer;
-    const int32_t width = frame.Width();
-    const int32_t height = frame.Height();
-    TSpanGroups<2, DrawAffineSpan, DrawFourAffineSpans> spans;
-    for (int32_t y = 0; y < height; ++y) {
-        const TScanLine& row = ScanLines[y];
-        if (!HoldsSpan(row)) continue;
-        try {
-            DrawAffineRow(row, frame.Row(y), width, spans);
-        } catch (const EFloatError&) {
-            spans.Flush();  // the rows before this one come first
-            throw;
-        }
-    }
-    spans.Flush();
-}
+void DrawAffine() { DrawTableRows<2, DrawAffineSpan, DrawFourAffineSpans>(DrawAffineRow); }
 
 }  // namespace texmap

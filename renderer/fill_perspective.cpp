@@ -11,6 +11,7 @@
 #include "span_groups.h"
 #include "texel_products.h"
 #include "view.h"
+#include "wide_turns.h"
 
 namespace texmap {
 
@@ -89,8 +90,7 @@ void DrawPerspectiveSpan(TPerspectiveSpan& span) {
 // formula, from the values at its two columns k and k + 1; where any of
 // them would raise, none is drawn and false is returned, so that the rows
 // meet their errors one after the other.
-__attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) bool DrawTurnExactly(__m512 s0, __m512 s1,
-                                                                               TColor* const (&rows)[4], int64_t k) {
+TEXMAP_WIDE_VECTORS bool DrawTurnExactly(__m512 s0, __m512 s1, TColor* (&rows)[4], int64_t k) {
     alignas(64) float values[2][16];
     _mm512_store_ps(values[0], s0);
     _mm512_store_ps(values[1], s1);
@@ -114,35 +114,21 @@ __attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) bool DrawTurnExactly(_
 // DrawPerspectiveSpan, eight lanes at a time. A turn with a pixel left
 // undecided takes the exact formula; the first one where that would raise
 // ends the loop, and DrawOne takes each row on from there.
-__attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) void DrawFourPerspectiveSpans(TPerspectiveSpan (&spans)[4]) {
-    int64_t common = spans[0].last - spans[0].x;
-    for (const TPerspectiveSpan& span : spans) common = std::min(common, span.last - span.x);
-    ++common;
+TEXMAP_WIDE_VECTORS void DrawFourPerspectiveSpans(TPerspectiveSpan (&spans)[4]) {
+    const int64_t common = CommonColumns(spans);
     alignas(64) float start[16], step[16];
-    for (int r = 0; r < 4; ++r) {
-        for (int i = 0; i < 3; ++i) {
-            start[4 * r + i] = spans[r].values[i];
-            step[4 * r + i] = spans[r].steps[i];
-        }
-        start[4 * r + 3] = step[4 * r + 3] = 0;
-    }
+    PackLanes<3, 4>(spans, start, step);
     const __m512 steps = _mm512_load_ps(step);
     const __m512d k127 = _mm512_set1_pd(127.0);
     const __m512d margin = _mm512_set1_pd(kEstimateMargin);
     const __m256i intMin = _mm256_set1_epi32(std::numeric_limits<int32_t>::min());
-    const __m256i low7 = _mm256_set1_epi32(kTextureSize - 1);
     // From two turns' values s0 and s1 (row r's u/z, v/z and 1/z in lanes
     // 4r to 4r + 2), the pixels in the order a0 a1 b0 b1 c0 c1 d0 d1: u/z
     // then v/z, and 1/z.
     const __m512i uvLanes = _mm512_setr_epi32(0, 16, 4, 20, 8, 24, 12, 28, 1, 17, 5, 21, 9, 25, 13, 29);
     const __m512i izLanes = _mm512_setr_epi32(2, 18, 6, 22, 10, 26, 14, 30, 2, 18, 6, 22, 10, 26, 14, 30);
-    const TColor* texels = &TextureMap[0][0];
-    TColor* const rows[4] = {spans[0].pixels + spans[0].x, spans[1].pixels + spans[1].x, spans[2].pixels + spans[2].x,
-                             spans[3].pixels + spans[3].x};
-    TColor* const rowA = rows[0];
-    TColor* const rowB = rows[1];
-    TColor* const rowC = rows[2];
-    TColor* const rowD = rows[3];
+    TColor* rows[4];
+    NextPixels(spans, rows);
 
     __m512 s = _mm512_load_ps(start);
     int64_t k = 0;
@@ -161,18 +147,7 @@ __attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) void DrawFourPerspecti
                                        _mm256_cmpeq_epi32_mask(tu, intMin) | _mm256_cmpeq_epi32_mask(tv, intMin);
             if (undecided) [[unlikely]]
                 break;
-            const __m256i index =
-                _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(tu, low7), 7), _mm256_and_si256(tv, low7));
-            const __m128i ab = _mm256_castsi256_si128(index);
-            const __m128i cd = _mm256_extracti128_si256(index, 1);
-            rowA[k] = texels[static_cast<uint32_t>(_mm_cvtsi128_si32(ab))];
-            rowA[k + 1] = texels[static_cast<uint32_t>(_mm_extract_epi32(ab, 1))];
-            rowB[k] = texels[static_cast<uint32_t>(_mm_extract_epi32(ab, 2))];
-            rowB[k + 1] = texels[static_cast<uint32_t>(_mm_extract_epi32(ab, 3))];
-            rowC[k] = texels[static_cast<uint32_t>(_mm_cvtsi128_si32(cd))];
-            rowC[k + 1] = texels[static_cast<uint32_t>(_mm_extract_epi32(cd, 1))];
-            rowD[k] = texels[static_cast<uint32_t>(_mm_extract_epi32(cd, 2))];
-            rowD[k + 1] = texels[static_cast<uint32_t>(_mm_extract_epi32(cd, 3))];
+            StoreTurn(rows, k, tu, tv);
             s = _mm512_add_ps(s1, steps);
         }
         if (k + 1 >= common) break;
@@ -183,19 +158,17 @@ __attribute__((target("avx2,avx512f,avx512dq,avx512vl"))) void DrawFourPerspecti
         k += 2;
     }
     _mm512_store_ps(start, s);
-    for (int r = 0; r < 4; ++r) {
-        std::copy(start + 4 * r, start + 4 * r + 3, spans[r].values);
-        spans[r].x += k;
-    }
+    UnpackLanes<3, 4>(start, k, spans);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 
+using TPerspectiveGroups = TSpanGroups<3, DrawPerspectiveSpan, DrawFourPerspectiveSpans>;
+
 // One row: its steps, its columns in the frame, and either a span for the
 // vector loops or, where a sum may overflow, the checked column loop.
-template <class TGroups>
-void DrawPerspectiveRow(const TScanLine& row, TColor* pixels, int32_t width, TGroups& spans) {
+void DrawPerspectiveRow(const TScanLine& row, TColor* pixels, int32_t width, TPerspectiveGroups& spans) {
     const int64_t n = int64_t{row.XRight} - row.XLeft;
     // A division by n, not a multiplication by 1/n: the two round differently.
     const Extended count = static_cast<Extended>(n);
@@ -241,21 +214,7 @@ void DrawPerspectiveRow(const TScanLine& row, TColor* pixels, int32_t width, TGr
 }  // namespace
 
 void DrawPerspective() {
-    TRaster& frame = *BackBuffer;
-    const int32_t width = frame.Width();
-    const int32_t height = frame.Height();
-    TSpanGroups<3, DrawPerspectiveSpan, DrawFourPerspectiveSpans> spans;
-    for (int32_t y = 0; y < height; ++y) {
-        const TScanLine& row = ScanLines[y];
-        if (!HoldsSpan(row)) continue;
-        try {
-            DrawPerspectiveRow(row, frame.Row(y), width, spans);
-        } catch (const EFloatError&) {
-            spans.Flush();  // the rows before this one come first
-            throw;
-        }
-    }
-    spans.Flush();
+    DrawTableRows<3, DrawPerspectiveSpan, DrawFourPerspectiveSpans>(DrawPerspectiveRow);
 }
 
 }  // namespace texmap

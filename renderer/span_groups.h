@@ -10,7 +10,10 @@
 #include <cstdint>
 
 #include "float_error.h"
+#include "frame_columns.h"
 #include "raster.h"
+#include "scan_lines.h"
+#include "view.h"
 
 namespace texmap {
 
@@ -84,5 +87,65 @@ private:
     int count_ = 0;
     TSpan<N> held_[4]{};
 };
+
+// How many columns, from each span's x on, all four spans have.
+template <int N>
+int64_t CommonColumns(const TSpan<N> (&spans)[4]) {
+    int64_t common = spans[0].last - spans[0].x;
+    for (const TSpan<N>& span : spans) common = std::min(common, span.last - span.x);
+    return common + 1;
+}
+
+// The four spans' running values and steps laid out for one register: row
+// r's N values in lanes Stride × r on, any lanes between them 0.
+template <int N, int Stride>
+void PackLanes(const TSpan<N> (&spans)[4], float (&values)[4 * Stride], float (&steps)[4 * Stride]) {
+    static_assert(N <= Stride);
+    std::fill(values, values + 4 * Stride, 0.0f);
+    std::fill(steps, steps + 4 * Stride, 0.0f);
+    for (int r = 0; r < 4; ++r) {
+        std::copy(spans[r].values, spans[r].values + N, values + Stride * r);
+        std::copy(spans[r].steps, spans[r].steps + N, steps + Stride * r);
+    }
+}
+
+// After a four-row loop has drawn `drawn` columns of each span: the values
+// it reached, laid out as PackLanes lays them out, go back to the spans.
+template <int N, int Stride>
+void UnpackLanes(const float (&values)[4 * Stride], int64_t drawn, TSpan<N> (&spans)[4]) {
+    for (int r = 0; r < 4; ++r) {
+        std::copy(values + Stride * r, values + Stride * r + N, spans[r].values);
+        spans[r].x += drawn;
+    }
+}
+
+// Where each of the four spans' next column lies in the frame.
+template <int N>
+void NextPixels(const TSpan<N> (&spans)[4], TColor* (&rows)[4]) {
+    for (int r = 0; r < 4; ++r) rows[r] = spans[r].pixels + spans[r].x;
+}
+
+// A filler's pass over the table: every row that holds a span goes to
+// drawRow(row, its pixels, the frame's width, the groups), which draws it or
+// hands its span to the groups. Rows held in a group are drawn before an
+// error of a later row leaves.
+template <int N, void (*DrawOne)(TSpan<N>&), void (*DrawFour)(TSpan<N> (&)[4]), class TDrawRow>
+void DrawTableRows(TDrawRow drawRow) {
+    TRaster& frame = *BackBuffer;
+    const int32_t width = frame.Width();
+    const int32_t height = frame.Height();
+    TSpanGroups<N, DrawOne, DrawFour> spans;
+    for (int32_t y = 0; y < height; ++y) {
+        const TScanLine& row = ScanLines[y];
+        if (!HoldsSpan(row)) continue;
+        try {
+            drawRow(row, frame.Row(y), width, spans);
+        } catch (const EFloatError&) {
+            spans.Flush();  // the rows before this one come first
+            throw;
+        }
+    }
+    spans.Flush();
+}
 
 }  // namespace texmap
