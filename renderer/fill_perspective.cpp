@@ -38,8 +38,8 @@ void DrawPerspectiveSpan(TPerspectiveSpan& span) {
     TColor* pixels = span.pixels;
     const int64_t last = span.last;
 
-    __m128 a = _mm_setr_ps(span.values[0], span.values[1], span.values[2],
-                           0);  // the pixel at x
+    // The pixel at x.
+    __m128 a = _mm_setr_ps(span.values[0], span.values[1], span.values[2], 0);
     int64_t x = span.x;
     for (; x < last; x += 2) {
         const __m128 b = _mm_add_ps(a, step);     // the pixel at x + 1
