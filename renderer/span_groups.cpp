@@ -9,9 +9,9 @@ bool gUseWideVectors = HasWideVectors();
 }  // namespace
 
 bool HasWideVectors() {
+    // Called from a static initializer too, so the detection runs first.
     // libgcc's and compiler-rt's checks also ask the system (XGETBV) whether
     // it saves the 512-bit registers.
-    // Called from a static initializer too, so the detection runs first.
     __builtin_cpu_init();
     static const bool has =
         __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");

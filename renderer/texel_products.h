@@ -24,7 +24,7 @@ inline int32_t PerspectiveTexelExact(float tz, float iz) {
 // The same where it raises nothing: false, and no index, where it would.
 inline bool PerspectiveTexelExactWithoutError(float tz, float iz, int32_t& index) {
     if (iz == 0) return false;
-    const Extended product = Extended{tz} / iz * 127.0L;
+    const Extended product = DivideExtended(tz, iz) * 127.0L;  // iz != 0: raises nothing
     if (!TruncatesIntoInt32(product)) return false;
     index = TexelIndex(static_cast<int32_t>(product));
     return true;
