@@ -1,5 +1,3 @@
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,8 +7,13 @@
 #include "scan_lines.h"
 #include "span_groups.h"
 #include "texel_products.h"
+#include "vector_paths.h"
 #include "view.h"
 #include "wide_turns.h"
+
+#if defined(TEXMAP_HAVE_SSE2)
+#include <immintrin.h>
+#endif
 
 namespace texmap {
 
@@ -21,6 +24,26 @@ constexpr double kAffineBound = 16909320.0;
 
 using TAffineSpan = TSpan<2>;  // u, v
 
+// Columns x to last one at a time, each sum checked: the loop for rows whose
+// products may leave the 32-bit range or whose sums may overflow, and the
+// span loop where there are no vectors (there no check can fail).
+void DrawAffineColumns(TAffineSpan& span) {
+    const float du = span.steps[0], dv = span.steps[1];
+    float u = span.values[0], v = span.values[1];
+    for (int64_t x = span.x; x <= span.last; ++x) {
+        const int32_t tu = AffineTexel(u);
+        const int32_t tv = AffineTexel(v);
+        span.pixels[x] = TextureMap[tu][tv];
+        // After every column, the last one included.
+        u = AddStored(u, du);
+        v = AddStored(v, dv);
+    }
+    span.values[0] = u;
+    span.values[1] = v;
+    span.x = span.last + 1;
+}
+
+#if defined(TEXMAP_HAVE_SSE2)
 // A span where every 127 × u and 127 × v is in range and no sum overflows,
 // two columns at a time. u and v travel in two lanes of one vector (a lane
 // of addps is the same rounded addition as addss), and the four products of
@@ -59,6 +82,11 @@ void DrawAffineSpan(TAffineSpan& span) {
     std::copy(values, values + 2, span.values);
     span.x = x;
 }
+#else
+void DrawAffineSpan(TAffineSpan& span) { DrawAffineColumns(span); }
+#endif
+
+#if defined(TEXMAP_HAVE_WIDE_VECTORS)
 
 // GCC 12 takes the undefined upper lanes of the widening casts for
 // uninitialised values; no lane of them is read.
@@ -98,6 +126,11 @@ TEXMAP_WIDE_VECTORS void DrawFourAffineSpans(TAffineSpan (&spans)[4]) {
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+#else
+// Without 512-bit vectors no group forms; drawing no column would leave
+// every span to DrawAffineSpan all the same.
+void DrawFourAffineSpans(TAffineSpan (&)[4]) {}
+#endif
 
 using TAffineGroups = TSpanGroups<2, DrawAffineSpan, DrawFourAffineSpans>;
 
@@ -112,7 +145,7 @@ void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, TAffineG
     const float uR = StoreFloat(DivideExtended(row.RightUZ, row.RightIZ));
     const float vR = StoreFloat(DivideExtended(row.RightVZ, row.RightIZ));
     const int64_t n = int64_t{row.XRight} - row.XLeft;  // up to 2^32 - 1
-    const float r = StoreFloat(1.0L / static_cast<Extended>(n));
+    const float r = StoreFloat(Extended(1) / static_cast<Extended>(n));
     const float du = StoreFloat((Extended{uR} - Extended{uL}) * r);
     const float dv = StoreFloat((Extended{vR} - Extended{vL}) * r);
     if (row.XRight < row.XLeft) return;
@@ -128,15 +161,7 @@ void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, TAffineG
         return;
     }
     spans.Flush();
-    float u = span.values[0], v = span.values[1];
-    for (int64_t x = span.x; x <= span.last; ++x) {
-        const int32_t tu = AffineTexel(u);
-        const int32_t tv = AffineTexel(v);
-        pixels[x] = TextureMap[tu][tv];
-        // After every column, the last one included.
-        u = AddStored(u, du);
-        v = AddStored(v, dv);
-    }
+    DrawAffineColumns(span);
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,8 +8,13 @@
 #include "scan_lines.h"
 #include "span_groups.h"
 #include "texel_products.h"
+#include "vector_paths.h"
 #include "view.h"
 #include "wide_turns.h"
+
+#if defined(TEXMAP_HAVE_SSE2)
+#include <immintrin.h>
+#endif
 
 namespace texmap {
 
@@ -19,6 +22,36 @@ namespace {
 
 using TPerspectiveSpan = TSpan<3>;  // u/z, v/z, 1/z
 
+// Columns x to last one at a time, each sum checked: the loop for rows whose
+// sums may overflow, and the span loop where there are no vectors (there no
+// check can fail). Each pixel's two products come from the double estimate
+// where it decides them, else from the formula.
+void DrawPerspectiveColumns(TPerspectiveSpan& span) {
+    const float duz = span.steps[0], dvz = span.steps[1], diz = span.steps[2];
+    float uz = span.values[0], vz = span.values[1], iz = span.values[2];
+    for (int64_t x = span.x; x <= span.last; ++x) {
+        int32_t tu, tv;
+        if (iz != 0) {
+            const double scale = EstimateScale(iz);
+            tu = PerspectiveTexel(uz, iz, scale);
+            tv = PerspectiveTexel(vz, iz, scale);
+        } else {
+            // The quotient for u raises the error.
+            tu = PerspectiveTexelExact(uz, iz);
+            tv = PerspectiveTexelExact(vz, iz);
+        }
+        span.pixels[x] = TextureMap[tu][tv];
+        uz = AddStored(uz, duz);
+        vz = AddStored(vz, dvz);
+        iz = AddStored(iz, diz);
+    }
+    span.values[0] = uz;
+    span.values[1] = vz;
+    span.values[2] = iz;
+    span.x = span.last + 1;
+}
+
+#if defined(TEXMAP_HAVE_SSE2)
 // A span two columns at a time, where no running sum can overflow. u/z, v/z
 // and 1/z travel together in the lanes of one vector: a lane of addps is the
 // same rounded float addition as addss, so the values are those of the plain
@@ -79,6 +112,11 @@ void DrawPerspectiveSpan(TPerspectiveSpan& span) {
     std::copy(values, values + 3, span.values);
     span.x = x;
 }
+#else
+void DrawPerspectiveSpan(TPerspectiveSpan& span) { DrawPerspectiveColumns(span); }
+#endif
+
+#if defined(TEXMAP_HAVE_WIDE_VECTORS)
 
 // GCC 12 takes the undefined upper lanes of the widening casts for
 // uninitialised values; no lane of them is read.
@@ -163,6 +201,11 @@ TEXMAP_WIDE_VECTORS void DrawFourPerspectiveSpans(TPerspectiveSpan (&spans)[4]) 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+#else
+// Without 512-bit vectors no group forms; drawing no column would leave
+// every span to DrawPerspectiveSpan all the same.
+void DrawFourPerspectiveSpans(TPerspectiveSpan (&)[4]) {}
+#endif
 
 using TPerspectiveGroups = TSpanGroups<3, DrawPerspectiveSpan, DrawFourPerspectiveSpans>;
 
@@ -192,23 +235,7 @@ void DrawPerspectiveRow(const TScanLine& row, TColor* pixels, int32_t width, TPe
     }
     // Sums that may overflow: one column at a time, every addition checked.
     spans.Flush();
-    float uz = span.values[0], vz = span.values[1], iz = span.values[2];
-    for (int64_t x = span.x; x <= span.last; ++x) {
-        int32_t tu, tv;
-        if (iz != 0) {
-            const double scale = EstimateScale(iz);
-            tu = PerspectiveTexel(uz, iz, scale);
-            tv = PerspectiveTexel(vz, iz, scale);
-        } else {
-            // The quotient for u raises the error.
-            tu = PerspectiveTexelExact(uz, iz);
-            tv = PerspectiveTexelExact(vz, iz);
-        }
-        pixels[x] = TextureMap[tu][tv];
-        uz = AddStored(uz, duz);
-        vz = AddStored(vz, dvz);
-        iz = AddStored(iz, diz);
-    }
+    DrawPerspectiveColumns(span);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The renderer's floating-point errors and the checked operations that raise them.
 //
 // The renderer stores every real as a 32-bit float and evaluates each formula
-// with a 64-bit significand (x87 extended, `long double` here) before rounding
-// it to float where it is stored. Errors are detected by explicit tests on
+// with a 64-bit significand (Extended) before rounding it to float where it
+// is stored. Errors are detected by explicit tests on
 // the operands and results rather than by hardware traps, so the checks below
 // are the only places that raise them.
 #pragma once
@@ -13,12 +13,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "extended.h"
+
 namespace texmap {
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "texmap needs a long double with a 64-bit significand (x87 extended precision)");
-
-using Extended = long double;
 
 enum class TFloatFault { InvalidOperation, DivisionByZero, Overflow };
 
@@ -43,8 +40,8 @@ inline float StoreFloat(Extended value) {
     return stored;
 }
 
-// A rounded float addition of two floats. A single SSE addition gives the
-// same float as the sum carried to 64 bits and then rounded to 32, since
+// A rounded float addition of two floats. A single IEEE float addition gives
+// the same float as the sum carried to 64 bits and then rounded to 32, since
 // 64 >= 2 * 24 + 2 makes the double rounding innocuous.
 inline float AddStored(float a, float b) {
     float sum = a + b;
@@ -61,7 +58,9 @@ inline Extended DivideExtended(Extended a, Extended b) {
 
 // Truncation toward zero into a signed 32-bit integer; a value outside its
 // range (or not a number) is an invalid operation.
-inline bool TruncatesIntoInt32(Extended value) { return value > -2147483649.0L && value < 2147483648.0L; }
+inline bool TruncatesIntoInt32(Extended value) {
+    return value > Extended(int64_t{-2147483649}) && value < Extended(int64_t{2147483648});
+}
 
 inline int32_t TruncToInt32(Extended value) {
     if (!TruncatesIntoInt32(value)) RaiseFloatError(TFloatFault::InvalidOperation);
@@ -76,9 +75,10 @@ inline int32_t TruncToInt32(double value) {
 }
 
 // Saves the caller's floating-point environment (rounding mode, exception
-// flags and masks, x87 precision) and puts the default one in place: round
-// to nearest, extended x87 precision, no flush-to-zero. The destructor
-// restores the caller's environment however the pass ends.
+// flags and masks, and the x87's precision where there is one) and puts the
+// default one in place: round to nearest, extended x87 precision, no
+// flush-to-zero. The destructor restores the caller's environment however
+// the pass ends.
 class TFloatEnvironmentGuard {
 public:
     TFloatEnvironmentGuard();

@@ -23,7 +23,7 @@ struct TEdgeEnd {
 
 TEdgeEnd EdgeEnd(const TVertex& corner) {
     TEdgeEnd end;
-    end.IZ = StoreFloat(DivideExtended(1.0L, corner.Z));  // of the exact integer, not of Z rounded to float
+    end.IZ = StoreFloat(DivideExtended(Extended(1), corner.Z));  // of the exact integer, not of Z rounded to float
     end.UZ = StoreFloat(Extended{corner.U} * end.IZ);     // from the 1/z already rounded to 32 bits
     end.VZ = StoreFloat(Extended{corner.V} * end.IZ);
     return end;
@@ -74,7 +74,7 @@ void ScanEdge(int32_t a, int32_t b) {
 
     // n and the column difference can need 33 bits; both enter exactly.
     const int64_t n = int64_t{bottom.SY} - top.SY;
-    const float r = StoreFloat(1.0L / static_cast<Extended>(n));
+    const float r = StoreFloat(Extended(1) / static_cast<Extended>(n));
     const float dx = StoreFloat(static_cast<Extended>(int64_t{bottom.SX} - top.SX) * r);
     // The differences of the end values are rounded to 64 bits before the product.
     const float duz = StoreFloat((Extended{b_.UZ} - Extended{t.UZ}) * r);

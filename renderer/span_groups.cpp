@@ -1,5 +1,7 @@
 #include "span_groups.h"
 
+#include "vector_paths.h"
+
 namespace texmap {
 
 namespace {
@@ -9,6 +11,7 @@ bool gUseWideVectors = HasWideVectors();
 }  // namespace
 
 bool HasWideVectors() {
+#if defined(TEXMAP_HAVE_WIDE_VECTORS)
     // Called from a static initializer too, so the detection runs first.
     // libgcc's and compiler-rt's checks also ask the system (XGETBV) whether
     // it saves the 512-bit registers.
@@ -16,6 +19,9 @@ bool HasWideVectors() {
     static const bool has =
         __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
     return has;
+#else
+    return false;
+#endif
 }
 
 bool WideVectorsInUse() { return gUseWideVectors; }

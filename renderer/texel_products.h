@@ -18,13 +18,13 @@ inline int32_t AffineTexel(float t) { return TexelIndex(TruncToInt32(127.0 * dou
 // Perspective, the formula itself: the quotient and its product with 127
 // keep 64 significant bits up to the truncation.
 inline int32_t PerspectiveTexelExact(float tz, float iz) {
-    return TexelIndex(TruncToInt32(DivideExtended(tz, iz) * 127.0L));
+    return TexelIndex(TruncToInt32(DivideExtended(tz, iz) * Extended(127)));
 }
 
 // The same where it raises nothing: false, and no index, where it would.
 inline bool PerspectiveTexelExactWithoutError(float tz, float iz, int32_t& index) {
     if (iz == 0) return false;
-    const Extended product = DivideExtended(tz, iz) * 127.0L;  // iz != 0: raises nothing
+    const Extended product = DivideExtended(tz, iz) * Extended(127);  // iz != 0: raises nothing
     if (!TruncatesIntoInt32(product)) return false;
     index = TexelIndex(static_cast<int32_t>(product));
     return true;

@@ -2,6 +2,10 @@
 // the end of a turn, eight texture indices becoming eight pixels.
 #pragma once
 
+#include "vector_paths.h"
+
+#if defined(TEXMAP_HAVE_WIDE_VECTORS)
+
 #include <immintrin.h>
 
 #include <cstdint>
@@ -33,3 +37,5 @@ TEXMAP_WIDE_VECTORS inline void StoreTurn(TColor* const (&rows)[4], int64_t k, _
 }
 
 }  // namespace texmap
+
+#endif  // TEXMAP_HAVE_WIDE_VECTORS

@@ -42,9 +42,9 @@ void Record(TScanLine& row, float x, float uz, float vz, float iz) {
     }
 }
 
-int32_t AffineTexel(float t) { return TexelIndex(TruncToInt32(127.0L * Extended{t})); }
+int32_t AffineTexel(float t) { return TexelIndex(TruncToInt32(Extended(127) * Extended{t})); }
 
-int32_t PerspectiveTexel(float tz, float iz) { return TexelIndex(TruncToInt32(DivideExtended(tz, iz) * 127.0L)); }
+int32_t PerspectiveTexel(float tz, float iz) { return TexelIndex(TruncToInt32(DivideExtended(tz, iz) * Extended(127))); }
 
 // Unchecked mode: the values that reach column 0 from the left must be finite.
 void CheckReachedFrame(std::initializer_list<float> values) {
@@ -61,15 +61,15 @@ void ScanEdge(int32_t a, int32_t b, TScanLine* table, int32_t viewHeight) {
     const TVertex& top = p.SY < q.SY ? p : q;
     const TVertex& bottom = p.SY < q.SY ? q : p;
 
-    const float tiz = StoreFloat(DivideExtended(1.0L, Extended(top.Z)));
+    const float tiz = StoreFloat(DivideExtended(Extended(1), Extended(top.Z)));
     const float tuz = StoreFloat(Extended{top.U} * tiz);
     const float tvz = StoreFloat(Extended{top.V} * tiz);
-    const float biz = StoreFloat(DivideExtended(1.0L, Extended(bottom.Z)));
+    const float biz = StoreFloat(DivideExtended(Extended(1), Extended(bottom.Z)));
     const float buz = StoreFloat(Extended{bottom.U} * biz);
     const float bvz = StoreFloat(Extended{bottom.V} * biz);
 
     const int64_t n = int64_t{bottom.SY} - top.SY;
-    const float r = StoreFloat(1.0L / Extended(n));
+    const float r = StoreFloat(Extended(1) / Extended(n));
     const float dx = StoreFloat(Extended(int64_t{bottom.SX} - top.SX) * r);
     const float duz = StoreFloat((Extended{buz} - Extended{tuz}) * r);
     const float dvz = StoreFloat((Extended{bvz} - Extended{tvz}) * r);
@@ -97,7 +97,7 @@ void DrawAffine(const TScanLine* table, TRaster& frame, TOutsideColumns outside)
         const float uR = StoreFloat(DivideExtended(row.RightUZ, row.RightIZ));
         const float vR = StoreFloat(DivideExtended(row.RightVZ, row.RightIZ));
         const int64_t n = int64_t{row.XRight} - row.XLeft;
-        const float r = StoreFloat(1.0L / Extended(n));
+        const float r = StoreFloat(Extended(1) / Extended(n));
         const float du = StoreFloat((Extended{uR} - Extended{uL}) * r);
         const float dv = StoreFloat((Extended{vR} - Extended{vL}) * r);
         if (row.XRight < row.XLeft) continue;

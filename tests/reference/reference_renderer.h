@@ -1,7 +1,7 @@
 // A plain step-by-step edge walk and pair of row fillers, kept beside the
 // tests as the yardstick for the renderer's shortcuts. Every row between an
 // edge's ends and every column between a row's ends is stepped one addition
-// at a time, each formula carried in `long double` and rounded to float where
+// at a time, each formula carried in Extended and rounded to float where
 // it is stored. Slow on purpose; nothing here skips or reorders anything.
 #pragma once
 

@@ -352,8 +352,11 @@ const TCallerState kCallerStates[] = {
          std::fesetround(FE_UPWARD);
          std::feraiseexcept(FE_UNDERFLOW | FE_INEXACT);
      }},
+#if defined(__GLIBC__)
     {"traps on invalid, division by zero and overflow",
      [] { feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }},
+#endif
+#if defined(TEXMAP_TEST_X86_STATE)
     {"rounding toward zero, 53-bit x87 precision, flush-to-zero and denormals-are-zero",
      [] {
          std::fesetround(FE_TOWARDZERO);
@@ -371,6 +374,17 @@ const TCallerState kCallerStates[] = {
          // would fire at the caller's own next x87 instruction.
          _mm_setcsr(_mm_getcsr() & ~0x0400u);
      }},
+#endif
+#if defined(TEXMAP_TEST_ARM64_STATE)
+    {"rounding toward zero and flush-to-zero",
+     [] {
+         std::fesetround(FE_TOWARDZERO);
+         uint64_t control;
+         __asm__ volatile("mrs %0, fpcr" : "=r"(control));
+         control |= uint64_t{1} << 24;
+         __asm__ volatile("msr fpcr, %0" : : "r"(control));
+     }},
+#endif
 };
 
 struct TFailingPass {

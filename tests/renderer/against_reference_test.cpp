@@ -286,7 +286,7 @@ TEST(PerspectiveTexel, FastAndExactProductsAgreeNextToWholeNumbers) {
         int64_t k = static_cast<int64_t>(random() % 4294967296u) - 2147483648;
         if (i % 4 == 0) k = static_cast<int64_t>(random() % 2000) - 1000;
         if (i % 97 == 0) k = (random() & 1) ? 2147483647 : -2147483648;
-        const float centre = static_cast<float>(static_cast<Extended>(k) * iz / 127.0L);
+        const float centre = static_cast<float>(static_cast<Extended>(k) * iz / Extended(127));
         if (!std::isfinite(centre)) continue;
         float tz = centre;
         for (int step = 0; step < 3; ++step) tz = std::nextafter(tz, -std::numeric_limits<float>::infinity());
@@ -295,8 +295,10 @@ TEST(PerspectiveTexel, FastAndExactProductsAgreeNextToWholeNumbers) {
             const double estimate = double{tz} * EstimateScale(iz);
             if (NeedsExactProduct(estimate)) ++nearWhole;
             // The bound the shortcut rests on: within |p| 2^-51 of the 64-bit product.
-            const Extended formula = static_cast<Extended>(tz) / iz * 127.0L;
-            ASSERT_LE(std::fabs(static_cast<Extended>(estimate) - formula), std::fabs(estimate) * 0x1p-51L);
+            const Extended formula = static_cast<Extended>(tz) / iz * Extended(127);
+            const Extended error = Extended(estimate) - formula;
+            const Extended bound = Extended(std::fabs(estimate) * 0x1p-51);  // exact: times a power of two
+            ASSERT_TRUE((error < 0 ? -error : error) <= bound) << std::hexfloat << tz << " / " << iz;
             int32_t exact = 0, fast = 0;
             const auto exactFault = FaultOf([&] { exact = PerspectiveTexelExact(tz, iz); });
             const auto fastFault = FaultOf([&] { fast = PerspectiveTexel(tz, iz, EstimateScale(iz)); });
