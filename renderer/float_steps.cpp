@@ -1,9 +1,10 @@
 #include "float_steps.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+
+#include "bit_pattern.h"
 
 // Why the shortcut gives the loop's float.
 //
@@ -49,17 +50,17 @@ struct TUniformSteps {
     int UnitExponent;
 
     float Value(uint64_t j) const {
-        const double unit = std::bit_cast<double>(static_cast<uint64_t>(UnitExponent + 1023) << 52);
+        const double unit = BitCast<double>(static_cast<uint64_t>(UnitExponent + 1023) << 52);
         return static_cast<float>(static_cast<double>(First + static_cast<int64_t>(j) * Increment) * unit);
     }
 };
 
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(float a, float b) { return BitCast<uint32_t>(a) == BitCast<uint32_t>(b); }
 
 // The uniform additions from x on, for a finite x and a finite step d > 0,
 // read off the bit patterns (u = 2^unit, x = a u, the region's top = top u).
 TUniformSteps UpwardSteps(float x, float d) {
-    const uint32_t bits = std::bit_cast<uint32_t>(x);
+    const uint32_t bits = BitCast<uint32_t>(x);
     const bool negative = bits >> 31;
     const int exponent = static_cast<int>((bits >> 23) & 0xff);
     const int64_t mantissa = bits & 0x7fffff;
@@ -86,7 +87,7 @@ TUniformSteps UpwardSteps(float x, float d) {
     const TUniformSteps none{a, 0, 0, unit};
 
     // d / u = m + rest / 2^shift, from d's own significand and exponent.
-    const uint32_t dBits = std::bit_cast<uint32_t>(d);
+    const uint32_t dBits = BitCast<uint32_t>(d);
     const int dExponent = static_cast<int>((dBits >> 23) & 0xff);
     const int64_t dSignificand = dExponent ? (dBits & 0x7fffff) | 0x800000 : dBits & 0x7fffff;
     const int shift = unit - (dExponent ? dExponent - 150 : -149);

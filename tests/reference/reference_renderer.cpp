@@ -1,9 +1,9 @@
 #include "reference_renderer.h"
 
-#include <bit>
 #include <cmath>
 #include <initializer_list>
 
+#include "bit_pattern.h"
 #include "float_error.h"
 #include "texture.h"
 #include "vertices.h"
@@ -172,7 +172,7 @@ void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, 
 bool SameRow(const TScanLine& a, const TScanLine& b) {
     if (a.State != b.State) return false;
     if (a.State == 0) return true;
-    const auto same = [](float x, float y) { return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y); };
+    const auto same = [](float x, float y) { return BitCast<uint32_t>(x) == BitCast<uint32_t>(y); };
     return a.XLeft == b.XLeft && a.XRight == b.XRight && same(a.LeftUZ, b.LeftUZ) && same(a.LeftVZ, b.LeftVZ) &&
            same(a.LeftIZ, b.LeftIZ) && same(a.RightUZ, b.RightUZ) && same(a.RightVZ, b.RightVZ) &&
            same(a.RightIZ, b.RightIZ);

@@ -347,11 +347,13 @@ struct TCallerState {
 
 const TCallerState kCallerStates[] = {
     {"the default state", [] {}},
+#if defined(FE_UPWARD) && defined(FE_UNDERFLOW) && defined(FE_INEXACT)
     {"rounding upward with underflow and inexact raised",
      [] {
          std::fesetround(FE_UPWARD);
          std::feraiseexcept(FE_UNDERFLOW | FE_INEXACT);
      }},
+#endif
 #if defined(__GLIBC__)
     {"traps on invalid, division by zero and overflow",
      [] { feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }},

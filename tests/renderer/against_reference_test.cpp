@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bit_pattern.h"
 #include "reference_renderer.h"
 #include "renderer_fixture.h"
 #include "span_groups.h"
@@ -154,7 +155,7 @@ float RandomFloat(std::mt19937& random) {
     switch (random() % 4) {
         case 0: {  // any finite float
             float f;
-            do f = std::bit_cast<float>(static_cast<uint32_t>(random()));
+            do f = BitCast<float>(static_cast<uint32_t>(random()));
             while (!std::isfinite(f));
             return f;
         }

@@ -75,6 +75,9 @@ TEST_F(RendererTest, AFailedPassLeavesTheFrameAsFarAsItGotAndTheNextPassIsNormal
 }
 
 TEST_F(RendererTest, ThePassRunsInTheDefaultFloatEnvironmentAndRestoresTheCallers) {
+#if !defined(FE_UPWARD) || !defined(FE_UNDERFLOW)
+    GTEST_SKIP() << "this platform has one rounding mode and no exception flags";
+#else
     DrawPolygon(kDefaultCorners, 2, rmPerspective, nullptr);
     const std::vector<TColor> normal = Frame();
 
@@ -94,6 +97,7 @@ TEST_F(RendererTest, ThePassRunsInTheDefaultFloatEnvironmentAndRestoresTheCaller
     EXPECT_EQ(upward, normal);
     EXPECT_EQ(round, FE_UPWARD);
     EXPECT_EQ(flags, FE_UNDERFLOW);
+#endif
 }
 
 }  // namespace

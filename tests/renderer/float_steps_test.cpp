@@ -1,19 +1,19 @@
 // The fast-forward of a running float sum against the plain loop it replaces.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "bit_pattern.h"
 #include "float_steps.h"
 
 namespace texmap::test {
 namespace {
 
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t Bits(float f) { return BitCast<uint32_t>(f); }
 
 // The plain loop. A step that changes nothing changes nothing again, so the
 // loop may stop there: that is what makes counts in the billions checkable.
@@ -100,12 +100,12 @@ TEST(RepeatAdd, MatchesTheLoopOnRandomCases) {
     std::mt19937_64 random(20240601);
     for (int i = 0; i < 3000; ++i) {
         float start;
-        do start = std::bit_cast<float>(static_cast<uint32_t>(random()));
+        do start = BitCast<float>(static_cast<uint32_t>(random()));
         while (!std::isfinite(start));
         float step;
         if (i % 3 == 0) {
             // Any float at all.
-            do step = std::bit_cast<float>(static_cast<uint32_t>(random()));
+            do step = BitCast<float>(static_cast<uint32_t>(random()));
             while (!std::isfinite(step) || step == 0);
         } else {
             // Near the start's own scale, where the walk moves for long.
