@@ -2,10 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 namespace texmap {
 
+void TRaster::CheckSize(int32_t width, int32_t height) {
+    // Both factors are below 2^31, so the product cannot wrap in 64 bits.
+    const uint64_t pixels = static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0));
+    if (pixels > std::numeric_limits<std::size_t>::max() / sizeof(TColor))
+        throw std::length_error("The frame is too large for this machine");
+}
+
 void TRaster::Resize(int32_t width, int32_t height) {
+    CheckSize(width, height);
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);

@@ -16,7 +16,10 @@ public:
     TRaster() = default;  // created empty: 0 × 0
 
     // Resizing keeps no picture content; new pixels are black. Negative
-    // sizes count as 0.
+    // sizes count as 0. A grid larger than this machine can address (on a
+    // 32-bit target, more than 2^30 pixels) is refused by CheckSize with
+    // std::length_error, and the raster stays as it was.
+    static void CheckSize(int32_t width, int32_t height);
     void SetWidth(int32_t width);
     void SetHeight(int32_t height);
     int32_t Width() const { return width_; }

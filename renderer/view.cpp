@@ -13,6 +13,7 @@ std::unique_ptr<TRaster> BackBuffer;
 void SetupView(int32_t width, int32_t height) {
     if (width < 0 || height < 0) throw std::invalid_argument("The view size must not be negative");
     if (height > kMaxViewHeight) throw std::invalid_argument("The view must not be more than 1024 rows high");
+    TRaster::CheckSize(width, height);
     ViewWidth = width;
     ViewHeight = height;
     ViewCenterX = ViewWidth / 2;

@@ -20,7 +20,8 @@ extern int32_t ViewCenterY;  // ViewHeight div 2: the row the depth axis project
 extern std::unique_ptr<TRaster> BackBuffer;
 
 // Sets the view geometry and creates BackBuffer. A size that is negative or
-// taller than kMaxViewHeight is refused with std::invalid_argument and
+// taller than kMaxViewHeight is refused with std::invalid_argument, one with
+// more pixels than this machine can address with std::length_error; either
 // changes nothing.
 void SetupView(int32_t width, int32_t height);
 

@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstddef>
 
 #include "renderer_fixture.h"
 
@@ -78,6 +79,23 @@ TEST(SetupView, RefusesAViewTallerThanTheTableAndKeepsTheOldOne) {
     EXPECT_EQ(BackBuffer->Height(), 289);
     SetupView(400, 1024);
     EXPECT_EQ(BackBuffer->Height(), 1024);
+    ReleaseView();
+}
+
+// On a 32-bit target the widest view's pixel count would wrap the size of
+// its allocation; there it is refused before anything changes. A 64-bit
+// target can address it (and fails, if at all, only for want of memory).
+TEST(SetupView, RefusesAFrameLargerThanTheAddressSpace) {
+    if constexpr (sizeof(std::size_t) > 4) GTEST_SKIP() << "a 64-bit address space holds every frame";
+    SetupView(400, 289);
+    EXPECT_THROW(SetupView(2147483647, 1024), std::length_error);
+    EXPECT_THROW(SetupView(1 << 20, 1024), std::length_error);
+    EXPECT_EQ(ViewWidth, 400);
+    EXPECT_EQ(BackBuffer->Width(), 400);
+    TRaster raster;
+    raster.SetHeight(1024);
+    EXPECT_THROW(raster.SetWidth(1 << 20), std::length_error);
+    EXPECT_EQ(raster.Width(), 0);
     ReleaseView();
 }
 
