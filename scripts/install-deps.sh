@@ -9,6 +9,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth fonts-liberation2
+  # the builds of make test-platforms: GoogleTest's sources for the cross
+  # compilers, and each target's compiler with what runs its programs here
+  googletest
+  g++-aarch64-linux-gnu qemu-user
+  g++-mingw-w64-x86-64 wine64
+  emscripten nodejs node-acorn
 )
 
 missing=()
