@@ -1,7 +1,13 @@
 # Every target sets up what it needs on a fresh Debian machine first.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test test-sanitize fuzz run bench clean
+# Builds of the renderer and its GoogleTest suites without Qt, each with its
+# toolchain file in cmake/toolchains/: 64-bit Arm Linux under qemu, Windows
+# under wine, WebAssembly under node, and x86-64 with the integer Extended.
+PLATFORMS := arm64 windows wasm soft-extended
+
+.PHONY: all deps configure build test test-sanitize test-platforms $(addprefix test-,$(PLATFORMS)) \
+        test-consumer fuzz run bench clean
 
 all: build
 
@@ -14,10 +20,13 @@ configure: deps
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
-# The plain run first, then the same tests under the sanitizers, then a
-# bounded run of each fuzz target.
+# The plain run first, then the other platforms, a project that includes
+# texmap, the same tests under the sanitizers, and a bounded run of each
+# fuzz target.
 test: build
 	ctest --preset default -j $(JOBS)
+	$(MAKE) --no-print-directory test-platforms
+	$(MAKE) --no-print-directory test-consumer
 	$(MAKE) --no-print-directory test-sanitize
 	$(MAKE) --no-print-directory fuzz
 
@@ -25,6 +34,19 @@ test-sanitize: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+test-platforms: $(addprefix test-,$(PLATFORMS))
+
+$(addprefix test-,$(PLATFORMS)): test-%: deps
+	cmake --preset $*
+	cmake --build --preset $* -j $(JOBS)
+	ctest --preset $* -j $(JOBS)
+
+# tests/consumer builds texmap with add_subdirectory and runs one pass.
+test-consumer: deps
+	cmake -S tests/consumer -B build-consumer -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-consumer -j $(JOBS)
+	./build-consumer/texmap_consumer
 
 fuzz: deps
 	JOBS=$(JOBS) bash fuzz/run.sh
@@ -38,4 +60,5 @@ bench: deps
 	./build-bench/bin/texmap-bench
 
 clean:
-	rm -rf build build-sanitize build-bench build-fuzz
+	rm -rf build build-sanitize build-bench build-fuzz \
+	       build-arm64 build-windows build-wasm build-soft build-consumer
