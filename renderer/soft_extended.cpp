@@ -96,8 +96,8 @@ uint64_t RoundMagnitude(uint64_t m, int32_t e) {
     const uint64_t kept = shift == 64 ? 0 : m >> shift;
     const uint64_t rest = shift == 64 ? m : m & ((uint64_t{1} << shift) - 1);
     const uint64_t half = uint64_t{1} << (shift - 1);
-    const uint64_t rounded = kept + ((rest > half || (rest == half && (kept & 1))) ? 1 : 0);
-    return (base << fractionBits) + rounded;
+    const uint64_t up = static_cast<uint64_t>(rest > half) | (static_cast<uint64_t>(rest == half) & kept);
+    return (base << fractionBits) + kept + up;
 }
 
 }  // namespace
@@ -113,8 +113,10 @@ uint64_t RoundMagnitude(uint64_t m, int32_t e) {
 //  3. Only then is the exponent tested against the range, as on the x87,
 //     whose overflow is decided on the rounded result.
 TSoftExtended TSoftExtended::Rounded(bool negative, int32_t exponent, uint64_t high, uint64_t low) noexcept {
-    const uint64_t up = (low > kTopBit) | ((low == kTopBit) & high & 1);  // without a branch: 1 or 0
-    high += up;
+    // Without a branch, which random low bits would mispredict half the time.
+    const uint64_t above = static_cast<uint64_t>(low > kTopBit);
+    const uint64_t half = static_cast<uint64_t>(low == kTopBit);
+    high += above | (half & high);
     if (high == 0) {
         high = kTopBit;
         ++exponent;
