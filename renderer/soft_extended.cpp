@@ -40,9 +40,9 @@ void MultiplyWide(uint64_t a, uint64_t b, uint64_t& high, uint64_t& low) {
 //     the loop decreases q (keeping 1 true) exactly while q is too large:
 //     it ends on t.
 //  3. q <= 2^32 + 1 (partial < (d1 + 1) 2^32 and d1 >= 2^31) and d0 < 2^32,
-//     so q d0 <= 2^64 - 1 cannot wrap. Once r >= 2^32, q * divisor <
-//     partial 2^32 by the identity in 2, so q <= t and the loop is already done: leaving
-//     there keeps r 2^32 from wrapping.
+//     so q d0 <= 2^64 - 1 cannot wrap. Once r >= 2^32, the identity in 2
+//     gives q * divisor < partial 2^32, so q <= t and the loop is already
+//     done: leaving there keeps r 2^32 from wrapping.
 //  4. The new remainder partial 2^32 + digit - t * divisor is below the
 //     divisor, so computing it modulo 2^64 gives it exactly.
 uint64_t DivideWide(uint64_t high, uint64_t low, uint64_t divisor, uint64_t& remainder) {

@@ -28,14 +28,15 @@ public:
     // kMaxExponent become infinite, as they do on the x87; results below
     // kMinExponent become zero of their sign, where the x87 would go on
     // with subnormals. The bounds are the x87's normal range, which keeps
-    // every exponent sum and difference formed below far inside int32_t.
-    // Nothing the renderer forms comes near them: its values are floats,
-    // 32- and 64-bit integers, their sums, products and quotients, and 127
-    // times a quotient, all between about 2^-300 and 2^300 in magnitude.
-    // So each result equals the x87's whenever the x87's result is zero,
-    // infinite, NaN or of magnitude above 2^-16382; below that (the x87's
-    // subnormals and the rounding up into its smallest normal) the two
-    // are not promised to agree.
+    // every exponent sum and difference the operations form far inside
+    // int32_t, however long a chain of operations runs. Nothing the
+    // renderer forms comes near them: its values are floats, 32- and 64-bit
+    // integers, their sums, products and quotients, and 127 times a
+    // quotient, all between about 2^-300 and 2^300 in magnitude. So from
+    // the same operands each result equals the x87's whenever the x87's
+    // result is zero, infinite, NaN or of magnitude above 2^-16382; below
+    // that (the x87's subnormals and its rounding up into its smallest
+    // normal) the two are not promised to agree.
     static constexpr int32_t kMaxExponent = 16383;
     static constexpr int32_t kMinExponent = -16382;
 
