@@ -20,12 +20,12 @@ configure: deps
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
-# The plain run first, then the other platforms, a project that includes
-# texmap, the same tests under the sanitizers, and a bounded run of each
-# fuzz target.
+# The plain run first, then the other platforms (all four, even when one
+# fails), a project that includes texmap, the same tests under the
+# sanitizers, and a bounded run of each fuzz target.
 test: build
 	ctest --preset default -j $(JOBS)
-	$(MAKE) --no-print-directory test-platforms
+	$(MAKE) --no-print-directory -k test-platforms
 	$(MAKE) --no-print-directory test-consumer
 	$(MAKE) --no-print-directory test-sanitize
 	$(MAKE) --no-print-directory fuzz
