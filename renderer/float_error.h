@@ -88,6 +88,7 @@ public:
 
 private:
     std::fenv_t saved_;
+    [[maybe_unused]] unsigned savedMxcsr_ = 0;  // x86-64 only: the SSE control and status register
 };
 
 }  // namespace texmap

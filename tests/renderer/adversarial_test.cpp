@@ -412,8 +412,7 @@ TEST_F(AdversarialTest, AFailedPassLeavesTheCallersFloatingPointStateExactlyAsIt
     for (const TCallerState& state : kCallerStates)
         for (const TFailingPass& pass : kFailingPasses) {
             SCOPED_TRACE(::testing::Message() << pass.what << ", " << state.what);
-            std::fenv_t saved;
-            std::fegetenv(&saved);
+            const TSavedFloatEnvironment saved = SaveFloatEnvironment();
             std::feclearexcept(FE_ALL_EXCEPT);
             state.set();
             const TFloatState before = CaptureFloatState();
@@ -421,7 +420,7 @@ TEST_F(AdversarialTest, AFailedPassLeavesTheCallersFloatingPointStateExactlyAsIt
             const TFloatState after = CaptureFloatState();
             DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);
             const TFloatState afterNext = CaptureFloatState();
-            std::fesetenv(&saved);  // before anything that may trap or round
+            RestoreFloatEnvironment(saved);  // before anything that may trap or round
 
             EXPECT_EQ(outcome, pass.outcome) << Describe(outcome);
             EXPECT_TRUE(after == before);

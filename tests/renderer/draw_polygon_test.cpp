@@ -1,6 +1,7 @@
 #include <cfenv>
 #include <vector>
 
+#include "float_state.h"
 #include "renderer_fixture.h"
 
 namespace texmap::test {
@@ -81,22 +82,25 @@ TEST_F(RendererTest, ThePassRunsInTheDefaultFloatEnvironmentAndRestoresTheCaller
     DrawPolygon(kDefaultCorners, 2, rmPerspective, nullptr);
     const std::vector<TColor> normal = Frame();
 
-    std::fenv_t saved;
-    std::fegetenv(&saved);
+    const TSavedFloatEnvironment saved = SaveFloatEnvironment();
     std::fesetround(FE_UPWARD);
     std::feclearexcept(FE_ALL_EXCEPT);
     std::feraiseexcept(FE_UNDERFLOW);
+    // Some processors raise inexact with underflow (arm64 does): the flags
+    // the caller has are whatever this leaves.
+    const int raised = std::fetestexcept(FE_ALL_EXCEPT);
     DrawPolygon(kDefaultCorners, 2, rmPerspective, nullptr);
     const std::vector<TColor> upward = Frame();
     const int32_t zeroDepth[12] = {-80, 80, 0, 80, 80, 20, 80, -80, 20, -80, -80, 5};
     EXPECT_THROW(DrawPolygon(zeroDepth, 2, rmPerspective, nullptr), EFloatError);
     const int round = std::fegetround();
     const int flags = std::fetestexcept(FE_ALL_EXCEPT);
-    std::fesetenv(&saved);
+    RestoreFloatEnvironment(saved);
 
     EXPECT_EQ(upward, normal);
     EXPECT_EQ(round, FE_UPWARD);
-    EXPECT_EQ(flags, FE_UNDERFLOW);
+    EXPECT_NE(raised & FE_UNDERFLOW, 0);
+    EXPECT_EQ(flags, raised);
 #endif
 }
 

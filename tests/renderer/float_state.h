@@ -51,4 +51,29 @@ inline TFloatState CaptureFloatState() {
     return s;
 }
 
+// The caller's environment as a test saves it before changing it, and puts
+// it back. On x86-64 the SSE control and status register is saved beside
+// fenv_t, since not every C library keeps it there (MinGW-w64's does not);
+// TFloatEnvironmentGuard in the renderer does the same for the same reason.
+struct TSavedFloatEnvironment {
+    std::fenv_t Environment;
+    uint32_t Mxcsr = 0;
+};
+
+inline TSavedFloatEnvironment SaveFloatEnvironment() {
+    TSavedFloatEnvironment saved{};
+    std::fegetenv(&saved.Environment);
+#if defined(TEXMAP_TEST_X86_STATE)
+    saved.Mxcsr = _mm_getcsr();
+#endif
+    return saved;
+}
+
+inline void RestoreFloatEnvironment(const TSavedFloatEnvironment& saved) {
+    std::fesetenv(&saved.Environment);
+#if defined(TEXMAP_TEST_X86_STATE)
+    _mm_setcsr(saved.Mxcsr);
+#endif
+}
+
 }  // namespace texmap::test
