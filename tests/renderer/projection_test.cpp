@@ -90,6 +90,8 @@ TEST(SetupView, RefusesAFrameLargerThanTheAddressSpace) {
     SetupView(400, 289);
     EXPECT_THROW(SetupView(2147483647, 1024), std::length_error);
     EXPECT_THROW(SetupView(1 << 20, 1024), std::length_error);
+    // 2^32 + 1024 pixels: a 32-bit count would wrap to 1024.
+    EXPECT_THROW(SetupView((1 << 22) + 1, 1024), std::length_error);
     EXPECT_EQ(ViewWidth, 400);
     EXPECT_EQ(BackBuffer->Width(), 400);
     TRaster raster;
