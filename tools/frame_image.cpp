@@ -6,6 +6,7 @@ namespace texmap {
 
 QImage FrameToImage(const TRaster& raster) {
     QImage image(raster.Width(), raster.Height(), QImage::Format_RGB32);
+    if (image.isNull()) return image;  // not enough memory, or an empty raster
     const TColor* pixels = raster.Pixels();
     for (int y = 0; y < raster.Height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -49,8 +50,10 @@ QImage ComparisonImage(const QImage& affine, const QImage& perspective) {
     const int h = affine.height();
     const QImage a = affine.convertToFormat(QImage::Format_RGB32);
     const QImage p = perspective.convertToFormat(QImage::Format_RGB32);
+    if (a.isNull() || p.isNull()) return {};
 
     QImage out(3 * w, h, QImage::Format_RGB32);
+    if (out.isNull()) return out;
     for (int y = 0; y < h; ++y) {
         const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* lp = reinterpret_cast<const QRgb*>(p.constScanLine(y));

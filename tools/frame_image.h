@@ -13,6 +13,7 @@ namespace texmap {
 
 // The frame as a QImage::Format_RGB32 picture of the raster's size, every
 // pixel the raster's colour exactly (the raster's top byte is dropped).
+// Null when the picture cannot be allocated (or the raster is empty).
 QImage FrameToImage(const TRaster& raster);
 
 // The colour of the picture's pixel at column x, row y, in the renderer's
@@ -25,7 +26,7 @@ TColor ImagePixelColor(const QImage& image, int x, int y);
 // side (3 × width by height). The difference panel shows the affine frame
 // dimmed to grey where the two frames agree, and the perspective frame in
 // shades of the marker colour where they differ. Both frames must have the
-// same size.
+// same size. Null when either frame is null or memory runs out.
 QImage ComparisonImage(const QImage& affine, const QImage& perspective);
 
 // The marker hue of the difference panel (at full brightness).

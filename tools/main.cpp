@@ -1,19 +1,21 @@
 // texmap-render: one render pass without a window, for scripts, tests and timing.
-#include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
 
 #include "float_error.h"
 #include "frame_image.h"
 #include "int_conversion.h"
+#include "output_files.h"
 #include "render_options.h"
 #include "renderer.h"
 #include "scan_line_text.h"
+#include "texture_file.h"
 
 namespace {
 
@@ -22,69 +24,41 @@ using namespace texmap;
 constexpr int kExitFailed = 1;
 
 void PrintError(const QString& message) {
-    std::fputs(("texmap-render: " + message + "\n").toLocal8Bit().constData(), stderr);
+    const QByteArray text = ("texmap-render: " + message + "\n").toLocal8Bit();
+    WriteAll(STDERR_FILENO, text.constData(), text.size());
 }
 
 // A failed conversion or pass is reported as its message with a full stop,
-// the way the window reports it.
-int ReportFailure(const std::exception& error) {
-    std::fprintf(stderr, "%s.\n", error.what());
+// the way the window reports it; context, when given, says which pass.
+int ReportFailure(const std::exception& error, const char* context = "") {
+    const QByteArray text = QByteArray(error.what()) + context + ".\n";
+    WriteAll(STDERR_FILENO, text.constData(), text.size());
     return kExitFailed;
 }
 
-bool WritePicture(const QImage& image, const QString& fileName) {
-    QImageWriter writer(fileName);
-    if (writer.write(image)) return true;
-    PrintError(QStringLiteral("cannot write '%1': %2.").arg(fileName, writer.errorString()));
-    return false;
-}
-
-bool WriteText(const std::string& text, const QString& fileName) {
-    if (fileName == QLatin1String("-")) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return std::fflush(stdout) == 0;
-    }
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-        file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) && file.flush())
-        return true;
-    PrintError(QStringLiteral("cannot write '%1': %2.").arg(fileName, file.errorString()));
-    return false;
+// A picture Qt could not allocate is null; it is never used.
+const QImage& Allocated(const QImage& image) {
+    if (image.isNull()) throw std::bad_alloc();
+    return image;
 }
 
 // The frame of the last of `passes` passes in the given mode; only the
 // passes themselves are repeated, so timing the process times the pass.
 QImage RenderFrame(const int32_t (&coords)[12], const TRenderOptions& options, TRenderMode mode, int32_t passes) {
     for (int32_t pass = 0; pass < passes; ++pass) DrawPolygon(coords, options.repeat, mode, nullptr);
-    return FrameToImage(*BackBuffer);
+    return Allocated(FrameToImage(*BackBuffer));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("texmap-render"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TEXMAP_VERSION));
-
-    const TParseOutcome parsed = ParseRenderOptions(QCoreApplication::arguments());
-    if (parsed.kind == TParseOutcome::pkExit) {
-        std::fputs(parsed.stdoutText.toLocal8Bit().constData(), stdout);
-        std::fputs(parsed.stderrText.toLocal8Bit().constData(), stderr);
-        return parsed.exitCode;
-    }
-    const TRenderOptions& options = parsed.options;
-
-    QImageReader reader(options.texture);
-    const QImage picture = reader.read();
+int Run(const TRenderOptions& options) {
+    QString reason;
+    const QImage picture = ReadTexturePicture(options.texture, &reason);
     if (picture.isNull()) {
-        PrintError(QStringLiteral("cannot read the texture picture '%1': %2.").arg(options.texture, reader.errorString()));
+        PrintError(QStringLiteral("cannot read the texture picture '%1': %2.").arg(options.texture, reason));
         return kExitUsage;
     }
     if (picture.width() < kTextureSize || picture.height() < kTextureSize) {
         PrintError(QStringLiteral("the texture picture '%1' is %2x%3 pixels; it must be at least 128x128.")
-                       .arg(options.texture)
-                       .arg(picture.width())
-                       .arg(picture.height()));
+                       .arg(options.texture, QString::number(picture.width()), QString::number(picture.height())));
         return kExitUsage;
     }
 
@@ -102,22 +76,69 @@ int main(int argc, char** argv) {
     QImage frame;
     std::string scanLines;
     QImage comparison;
+    // With --compare two passes run; a failure names its mode.
+    const auto passContext = [&options](TRenderMode mode) {
+        if (options.compare.isEmpty()) return "";
+        return mode == rmAffine ? " in the affine pass" : " in the perspective pass";
+    };
     try {
         frame = RenderFrame(coords, options, options.mode, options.passes);
         scanLines = ScanLinesText(ViewHeight);
-        if (!options.compare.isEmpty()) {
-            const TRenderMode other = options.mode == rmAffine ? rmPerspective : rmAffine;
-            const QImage otherFrame = RenderFrame(coords, options, other, 1);
-            comparison = options.mode == rmAffine ? ComparisonImage(frame, otherFrame)
-                                                  : ComparisonImage(otherFrame, frame);
-        }
     } catch (const EFloatError& error) {
-        return ReportFailure(error);
+        return ReportFailure(error, passContext(options.mode));
+    }
+    if (!options.compare.isEmpty()) {
+        const TRenderMode other = options.mode == rmAffine ? rmPerspective : rmAffine;
+        QImage otherFrame;
+        try {
+            otherFrame = RenderFrame(coords, options, other, 1);
+        } catch (const EFloatError& error) {
+            return ReportFailure(error, passContext(other));
+        }
+        comparison = Allocated(options.mode == rmAffine ? ComparisonImage(frame, otherFrame)
+                                                        : ComparisonImage(otherFrame, frame));
     }
 
-    // Only a run whose passes all succeeded writes anything.
-    if (!options.output.isEmpty() && !WritePicture(frame, options.output)) return kExitFailed;
-    if (!options.compare.isEmpty() && !WritePicture(comparison, options.compare)) return kExitFailed;
-    if (!options.scanlines.isEmpty() && !WriteText(scanLines, options.scanlines)) return kExitFailed;
+    // Only a run whose passes all succeeded writes anything, and then all
+    // its outputs or none.
+    TOutputSet outputs;
+    if (!options.output.isEmpty()) outputs.AddPicture(options.output, frame);
+    if (!options.compare.isEmpty()) outputs.AddPicture(options.compare, comparison);
+    if (!options.scanlines.isEmpty())
+        outputs.AddText(options.scanlines, QByteArray(scanLines.data(), static_cast<qsizetype>(scanLines.size())));
+    QString error;
+    if (!outputs.Commit(&error)) {
+        PrintError(error);
+        return kExitFailed;
+    }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    IgnoreWriteSignals();
+    try {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("texmap-render"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(TEXMAP_VERSION));
+
+        const TParseOutcome parsed = ParseRenderOptions(QCoreApplication::arguments());
+        if (parsed.kind == TParseOutcome::pkExit) {
+            const QByteArray out = parsed.stdoutText.toLocal8Bit();
+            if (const int failure = WriteAll(STDOUT_FILENO, out.constData(), out.size()); failure != 0) {
+                PrintError(QStringLiteral("cannot write standard output: %1.")
+                               .arg(QString::fromLocal8Bit(std::strerror(failure))));
+                return kExitFailed;
+            }
+            const QByteArray err = parsed.stderrText.toLocal8Bit();
+            WriteAll(STDERR_FILENO, err.constData(), err.size());
+            return parsed.exitCode;
+        }
+        return Run(parsed.options);
+    } catch (const std::bad_alloc&) {
+        static const char kMessage[] = "texmap-render: Not enough memory.\n";
+        WriteAll(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+        return kExitFailed;
+    }
 }

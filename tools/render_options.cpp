@@ -1,14 +1,19 @@
 #include "render_options.h"
 
+#include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QRegularExpression>
 
 #include "int_conversion.h"
+#include "output_files.h"
 #include "view.h"
 
 namespace texmap {
@@ -33,12 +38,16 @@ const QString kDescription = QStringLiteral(
     "  texmap-render --output frame.png -- -80 80 5 80 80 20 80 -80 20 -80 -80 5\n"
     "\n"
     "Picture files take the format of their extension (png, ppm, bmp, ...).\n"
-    "Nothing is written unless every pass succeeds.\n"
+    "Nothing is written unless every pass succeeds, and then every output or\n"
+    "none: each file goes to a temporary file beside it, renamed into place\n"
+    "when all are complete.\n"
     "\n"
     "Exit status: 0 success; 1 a coordinate that is no integer, a failed pass\n"
-    "(floating-point error) or an output file that cannot be written;\n"
-    "2 a usage error, including a texture that cannot be read or is smaller\n"
-    "than 128x128 and an output extension with no picture format.");
+    "(floating-point error), an output that cannot be written, or not enough\n"
+    "memory; 2 a usage error, including a texture that is not a regular file,\n"
+    "cannot be read, is damaged or is smaller than 128x128, two outputs to one\n"
+    "file, and an output extension with no picture format or one too small for\n"
+    "the picture.");
 
 // Only plain decimal digits: options are not coordinate fields.
 std::optional<int32_t> ParseCount(const QString& text, int32_t min, int32_t max) {
@@ -50,8 +59,25 @@ std::optional<int32_t> ParseCount(const QString& text, int32_t min, int32_t max)
 }
 
 bool HasPictureFormat(const QString& fileName) {
-    const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
+    const QByteArray suffix = FileSuffix(fileName);
     return !suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix);
+}
+
+// The largest width and height a format holds; Qt scales a larger picture
+// down to fit instead of failing.
+int MaxPictureSide(const QByteArray& format) {
+    if (format == "ico" || format == "cur") return 256;
+    if (format == "jpeg" || format == "jpg") return 65535;
+    return std::numeric_limits<int>::max();
+}
+
+// Two names for one file: the same path once made absolute and clean, or
+// (for names that exist) the same file after symbolic links.
+bool SameFile(const QString& a, const QString& b) {
+    const QFileInfo infoA(a), infoB(b);
+    if (QDir::cleanPath(infoA.absoluteFilePath()) == QDir::cleanPath(infoB.absoluteFilePath())) return true;
+    const QString canonicalA = infoA.canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == infoB.canonicalFilePath();
 }
 
 TParseOutcome UsageError(const QString& message) {
@@ -130,6 +156,18 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
         return outcome;
     }
 
+    // An option that takes a value swallows the next argument: a value of
+    // "--" or one that starts with "--" is an option name or the end of the
+    // options that was meant as such, never a file name.
+    for (const QString& name : parser.optionNames()) {
+        for (const QString& value : parser.values(name)) {
+            if (value == QLatin1String("--"))
+                return UsageError(QStringLiteral("Missing value after '--%1'.").arg(name));
+            if (value.startsWith(QLatin1String("--")))
+                return UsageError(QStringLiteral("the value of --%1, '%2', starts with '--'.").arg(name, value));
+        }
+    }
+
     TRenderOptions& o = outcome.options;
     if (parser.isSet(mode)) {
         const QString value = parser.value(mode);
@@ -174,6 +212,29 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
         o.scanlines = parser.value(scanlines);
         if (o.scanlines.isEmpty()) return UsageError(QStringLiteral("--scanlines needs a file name or '-'."));
     }
+    // Pictures are written at their size or not at all.
+    for (const auto& [name, fileName, width] : {std::tuple{"--output", &o.output, o.width},
+                                                std::tuple{"--compare", &o.compare, 3 * o.width}}) {
+        if (fileName->isEmpty()) continue;
+        const QByteArray format = FileSuffix(*fileName);
+        const int maxSide = MaxPictureSide(format);
+        if (width > maxSide || o.height > maxSide)
+            return UsageError(QStringLiteral("%1 '%2': the %3 format holds at most %4x%4 pixels, not %5x%6.")
+                                  .arg(QString::fromLatin1(name), *fileName, QString::fromLatin1(format),
+                                       QString::number(maxSide), QString::number(width), QString::number(o.height)));
+    }
+    // Each output is its own file.
+    const std::pair<const char*, const QString*> files[] = {
+        {"--output", &o.output}, {"--compare", &o.compare}, {"--scanlines", &o.scanlines}};
+    for (std::size_t i = 0; i < std::size(files); ++i)
+        for (std::size_t j = i + 1; j < std::size(files); ++j) {
+            const QString& a = *files[i].second;
+            const QString& b = *files[j].second;
+            if (a.isEmpty() || b.isEmpty() || a == QLatin1String("-") || b == QLatin1String("-")) continue;
+            if (SameFile(a, b))
+                return UsageError(QStringLiteral("%1 and %2 name the same file '%3'.")
+                                      .arg(QString::fromLatin1(files[i].first), QString::fromLatin1(files[j].first), b));
+        }
 
     o.coordinateTexts = parser.positionalArguments();
     if (o.coordinateTexts.size() != 12)

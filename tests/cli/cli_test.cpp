@@ -1,13 +1,29 @@
 // texmap-render seen from outside: exit codes, messages and written files.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QByteArray>
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -23,12 +39,56 @@ struct TRun {
     QByteArray err;
 };
 
-TRun RunRender(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(TEXMAP_RENDER_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << "texmap-render did not finish";
+// What the child process gets besides its arguments: limits, identity and
+// descriptors are set in the child only, between fork and exec.
+struct TChildSetup {
+    rlim_t fileSizeLimit = RLIM_INFINITY;     // RLIMIT_FSIZE, bytes
+    rlim_t addressSpaceLimit = RLIM_INFINITY;  // RLIMIT_AS, bytes
+    bool unprivileged = false;                 // run as an ordinary user (nobody when started as root)
+    QString standardOutputFile;                // standard output to this file instead of a pipe
+    int standardOutputFd = -1;                 // or onto this descriptor
+};
+
+void SetUpChild(const TChildSetup& setup) {
+    if (setup.fileSizeLimit != RLIM_INFINITY) {
+        const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(120);
+    }
+    if (setup.addressSpaceLimit != RLIM_INFINITY) {
+        const rlimit limit{setup.addressSpaceLimit, setup.addressSpaceLimit};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(121);
+    }
+    if (setup.unprivileged && getuid() == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(122);
+    }
+    if (setup.standardOutputFd >= 0 && dup2(setup.standardOutputFd, STDOUT_FILENO) < 0) _exit(123);
+}
+
+// Under TEXMAP_RENDER_VALGRIND=1 texmap-render runs inside valgrind's
+// memcheck, which ends it with status 99 on any error.
+bool UnderValgrind() { return qEnvironmentVariable("TEXMAP_RENDER_VALGRIND") == QLatin1String("1"); }
+
+std::unique_ptr<QProcess> StartRender(const QStringList& arguments, const TChildSetup& setup = {},
+                                      bool valgrind = false) {
+    auto process = std::make_unique<QProcess>();
+    if (!setup.standardOutputFile.isEmpty()) process->setStandardOutputFile(setup.standardOutputFile);
+    process->setChildProcessModifier([setup] { SetUpChild(setup); });
+    if (valgrind)
+        process->start(QStringLiteral("valgrind"),
+                       QStringList{"--quiet", "--error-exitcode=99", "--leak-check=no", TEXMAP_RENDER_PATH} + arguments);
+    else
+        process->start(QStringLiteral(TEXMAP_RENDER_PATH), arguments);
+    return process;
+}
+
+TRun Finish(QProcess& process) {
+    EXPECT_TRUE(process.waitForFinished(300000)) << "texmap-render did not finish";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "texmap-render crashed";
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+TRun RunRender(const QStringList& arguments, const TChildSetup& setup = {}) {
+    return Finish(*StartRender(arguments, setup));
 }
 
 // Options, then "--" and the twelve coordinate texts.
@@ -125,7 +185,7 @@ TEST_F(CliTest, FailedPassWritesNothing) {
     const QString frame = Path("frame.png"), rows = Path("rows.txt"), both = Path("both.png");
     const TRun run = RunRender(Args({"--output", frame, "--scanlines", rows, "--compare", both}, WithCorner(5, "0")));
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err.toStdString(), "Floating point division by zero.\n");
+    EXPECT_EQ(run.err.toStdString(), "Floating point division by zero in the affine pass.\n");
     EXPECT_FALSE(QFile::exists(frame));
     EXPECT_FALSE(QFile::exists(rows));
     EXPECT_FALSE(QFile::exists(both));
@@ -302,6 +362,335 @@ TEST_F(CliTest, SizeSetsTheFrame) {
     EXPECT_EQ(QImage(frame).size(), QSize(640, 1024));
 }
 
+
+// --- faults ---------------------------------------------------------------
+
+// Everything in a folder: each name with its kind and, for regular files,
+// the bytes; symbolic links by their target.
+std::map<QString, QByteArray> Snapshot(const QString& path) {
+    std::map<QString, QByteArray> entries;
+    const QFileInfoList infos =
+        QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : infos) {
+        QByteArray& entry = entries[info.fileName()];
+        if (info.isSymLink()) {
+            entry = "link to " + info.symLinkTarget().toUtf8();
+        } else if (info.isDir()) {
+            entry = "folder";
+        } else if (info.isFile()) {
+            QFile file(info.filePath());
+            entry = file.open(QIODevice::ReadOnly) ? "file " + file.readAll() : QByteArray("unreadable file");
+        } else {
+            entry = "special";
+        }
+    }
+    return entries;
+}
+
+// A GIF of the given size whose pixel (x, y) has palette index (x + y) % 128,
+// written without compression: every code is one byte, since a clear code
+// follows every 64 pixels and the code width never grows past 8 bits.
+QByteArray GifPicture(int width, int height) {
+    QByteArray gif("GIF89a");
+    const auto word = [&gif](int value) {
+        gif.append(static_cast<char>(value & 0xFF));
+        gif.append(static_cast<char>(value >> 8));
+    };
+    word(width);
+    word(height);
+    gif.append("\xF6\0\0", 3);  // global palette of 128 colours
+    for (int i = 0; i < 128; ++i) {
+        gif.append(static_cast<char>(2 * i));
+        gif.append(static_cast<char>(255 - 2 * i));
+        gif.append('M');
+    }
+    gif.append(',');
+    word(0);
+    word(0);
+    word(width);
+    word(height);
+    gif.append('\0');
+    gif.append('\x07');  // minimum code size 7: clear 128, end 129
+    QByteArray codes;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if ((y * width + x) % 64 == 0) codes.append('\x80');
+            codes.append(static_cast<char>((x + y) % 128));
+        }
+    codes.append('\x81');
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        gif.append(static_cast<char>(block.size()));
+        gif.append(block);
+    }
+    gif.append('\0');
+    gif.append(';');
+    return gif;
+}
+
+// The 130 x 130 distinct-colour picture in a format, as Qt writes it (GIF by
+// hand: Qt reads it but does not write it).
+QByteArray EncodedPicture(const QByteArray& format) {
+    if (format == "gif") return GifPicture(130, 130);
+    QImage image(130, 130, QImage::Format_RGB32);
+    for (int j = 0; j < 130; ++j)
+        for (int i = 0; i < 130; ++i) image.setPixel(i, j, qRgb((2 * i) & 0xFF, (2 * j) & 0xFF, 77));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    EXPECT_TRUE(writer.write(image)) << format.constData();
+    return data;
+}
+
+bool WriteFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+class CliFaultTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        // Readable by an ordinary user, for the cases that run as one.
+        ASSERT_EQ(chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+        ASSERT_TRUE(WriteFile(Path("old.png"), "the previous picture"));
+        ASSERT_TRUE(WriteFile(Path("old.txt"), "the previous table"));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Path("full.png")));
+        ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder.png")));
+        ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("locked")));
+        ASSERT_EQ(chmod(QFile::encodeName(Path("locked")).constData(), 0555), 0);
+        ASSERT_EQ(mkfifo(QFile::encodeName(Path("fifo.png")).constData(), 0644), 0);
+        ASSERT_TRUE(QFile::copy(DistinctTexture(), Path("secret.png")));
+        ASSERT_EQ(chmod(QFile::encodeName(Path("secret.png")).constData(), 0), 0);
+    }
+    void TearDown() override { chmod(QFile::encodeName(Path("locked")).constData(), 0755); }
+};
+
+struct TFaultCase {
+    const char* name;
+    QStringList arguments;
+    TChildSetup setup;
+    int exitCode;
+    QString firstLine;  // the whole message for exit code 1; usage errors go on with the usage
+};
+
+TEST_F(CliFaultTest, FaultsExitWithTheirMessageAndChangeNoFile) {
+    const QString old = Path("old.png");
+    const QString oldText = Path("old.txt");
+    const QString prefix = QStringLiteral("texmap-render: ");
+    const QString longName = Path(QString(32768, QLatin1Char('n')) + QStringLiteral(".png"));
+    const QString small = Path(QStringLiteral("tex%2ture%1.png"));
+    ASSERT_TRUE(QFile::copy(DistinctTexture(64), small));
+    const QStringList perspectiveFails = {"3",    "-1083866586", "-14", "94", "-1427392494", "1136689898",
+                                          "-106", "-199",        "1704942939", "172", "2",   "-157"};
+    const QStringList affineFails = {"-1759539242", "135", "64", "41", "2", "1", "-3", "-1", "-1", "189", "4", "5"};
+    TChildSetup fullStdout, fileSizeLimit, unprivileged, memoryLimit;
+    fullStdout.standardOutputFile = QStringLiteral("/dev/full");
+    fileSizeLimit.fileSizeLimit = 8192;
+    unprivileged.unprivileged = true;
+    memoryLimit.addressSpaceLimit = rlim_t{320} << 20;
+
+    std::vector<TFaultCase> cases = {
+        // Writing: the cause, and the file, in every message.
+        {"picture on a full disk", Args({"--output", Path("full.png")}), {}, 1,
+         prefix + "cannot write '" + Path("full.png") + "': No space left on device."},
+        {"small picture on a full disk", Args({"--output", Path("full.png"), "--size", "40x30"}), {}, 1,
+         prefix + "cannot write '" + Path("full.png") + "': No space left on device."},
+        {"table on a full disk", Args({"--scanlines", "/dev/full"}), {}, 1,
+         prefix + "cannot write '/dev/full': No space left on device."},
+        {"table on a full standard output", Args({"--scanlines", "-", "--output", old}), fullStdout, 1,
+         prefix + "cannot write standard output: No space left on device."},
+        {"small table on a full standard output", Args({"--scanlines", "-", "--size", "40x3"}), fullStdout, 1,
+         prefix + "cannot write standard output: No space left on device."},
+        {"help on a full standard output", {"--help"}, fullStdout, 1,
+         prefix + "cannot write standard output: No space left on device."},
+        {"file-size limit", Args({"--output", old, "--scanlines", Path("rows.txt")}), fileSizeLimit, 1,
+         prefix + "cannot write '" + old + "': File too large."},
+        {"file-size limit on the second picture", Args({"--size", "40x30", "--output", Path("frame.ppm"), "--compare",
+                                                         Path("both.ppm"), "--scanlines", oldText}),
+         fileSizeLimit, 1, prefix + "cannot write '" + Path("both.ppm") + "': File too large."},
+        {"output is a folder", Args({"--output", Path("folder.png"), "--scanlines", oldText}), {}, 1,
+         prefix + "cannot write '" + Path("folder.png") + "': Is a directory."},
+        {"output in a folder without write permission",
+         Args({"--output", Path("locked/frame.png"), "--scanlines", Path("rows.txt")}), unprivileged, 1,
+         prefix + "cannot write '" + Path("locked/frame.png") + "': Permission denied."},
+        {"output is a FIFO nobody reads", Args({"--output", Path("fifo.png"), "--scanlines", oldText}), {}, 1,
+         prefix + "cannot write '" + Path("fifo.png") + "': No such device or address."},
+        {"output in a missing folder", Args({"--output", old, "--scanlines", Path("no/such/rows.txt")}), {}, 1,
+         prefix + "cannot write '" + Path("no/such/rows.txt") + "': No such file or directory."},
+        {"name too long", Args({"--output", longName}), {}, 1,
+         prefix + "cannot write '" + longName + "': File name too long."},
+        // Passes: the mode that failed when two run.
+        {"perspective pass of --compare", Args({"--compare", old}, perspectiveFails), {}, 1,
+         "Floating point division by zero in the perspective pass."},
+        {"affine pass of --compare", Args({"--compare", old, "--mode", "perspective"}, affineFails), {}, 1,
+         "Invalid floating point operation in the affine pass."},
+        // Textures: only a regular file that can be read.
+        {"texture is a FIFO", Args({"--texture", Path("fifo.png"), "--output", old}), {}, 2,
+         prefix + "cannot read the texture picture '" + Path("fifo.png") + "': not a regular file."},
+        {"texture is a folder", Args({"--texture", Path("folder.png"), "--output", old}), {}, 2,
+         prefix + "cannot read the texture picture '" + Path("folder.png") + "': Is a directory."},
+        {"texture is missing", Args({"--texture", Path("none.png")}), {}, 2,
+         prefix + "cannot read the texture picture '" + Path("none.png") + "': No such file or directory."},
+        {"texture is unreadable", Args({"--texture", Path("secret.png"), "--output", Path("frame.png")}),
+         unprivileged, 2,
+         prefix + "cannot read the texture picture '" + Path("secret.png") + "': Permission denied."},
+        {"texture is a device", Args({"--texture", "/dev/zero"}), {}, 2,
+         prefix + "cannot read the texture picture '/dev/zero': not a regular file."},
+        {"texture name with place markers", Args({"--texture", small}), {}, 2,
+         prefix + "the texture picture '" + small + "' is 64x64 pixels; it must be at least 128x128."},
+        // Usage: nothing is clobbered.
+        {"one file for two outputs", Args({"--output", old, "--compare", old}), {}, 2,
+         prefix + "--output and --compare name the same file '" + old + "'."},
+        {"one file by two spellings", Args({"--compare", old, "--scanlines", Path("./old.png")}), {}, 2,
+         prefix + "--compare and --scanlines name the same file '" + Path("./old.png") + "'."},
+        {"end of options as a value", {"--scanlines", "--", "80", "80", "5", "80", "80", "20", "80", "80", "20", "80",
+                                       "80", "5"},
+         {}, 2, prefix + "Missing value after '--scanlines'."},
+        {"option as a value", Args({"--output", "--compare", old}), {}, 2,
+         prefix + "the value of --output, '--compare', starts with '--'."},
+        {"option as a value with =", Args({"--scanlines=--rows"}), {}, 2,
+         prefix + "the value of --scanlines, '--rows', starts with '--'."},
+        {"icon too small for the frame", Args({"--output", Path("frame.ico")}), {}, 2,
+         prefix + "--output '" + Path("frame.ico") + "': the ico format holds at most 256x256 pixels, not 400x289."},
+        {"icon too small for the comparison", Args({"--compare", Path("both.ico"), "--size", "100x100"}), {}, 2,
+         prefix + "--compare '" + Path("both.ico") + "': the ico format holds at most 256x256 pixels, not 300x100."},
+    };
+    if (!kAddressSanitizer) {
+        // The sanitizer's shadow memory does not fit in a limited address space.
+        cases.push_back({"out of memory", Args({"--size", "16384x1024", "--compare", Path("both.png"), "--output", old}),
+                         memoryLimit, 1, prefix + "Not enough memory."});
+    }
+
+    const std::map<QString, QByteArray> before = Snapshot(dir_.path());
+    for (const TFaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = RunRender(c.arguments, c.setup);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        const QString err = QString::fromLocal8Bit(run.err);
+        if (c.exitCode == 1) {
+            EXPECT_EQ(err, c.firstLine + '\n');
+        } else {
+            EXPECT_EQ(err.section('\n', 0, 0), c.firstLine);
+        }
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(Snapshot(dir_.path()) == before) << "files changed";
+        EXPECT_FALSE(QFile::exists(QStringLiteral("--")));
+    }
+}
+
+TEST_F(CliFaultTest, OutputsThatExistAreReplacedWhole) {
+    // Written through the symbolic link, replacing the file it names.
+    ASSERT_TRUE(QFile::link(Path("old.png"), Path("link.png")));
+    const TRun run = RunRender(Args({"--output", Path("link.png"), "--scanlines", Path("old.txt")}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo(Path("link.png")).isSymLink());
+    EXPECT_EQ(QImage(Path("old.png")).size(), QSize(400, 289));
+    const TRun rows = RunRender(Args({"--scanlines", "-"}));
+    QFile text(Path("old.txt"));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text.readAll(), rows.out);
+    // No temporary file stays beside them.
+    const QStringList names = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(names, QStringList({"fifo.png", "full.png", "link.png", "old.png", "old.txt", "secret.png",
+                                  "texture-128.png"}));
+}
+
+// Every format Qt reads, whole and cut short: at half its length, and by the
+// last byte of its data.
+TEST_F(CliFaultTest, DamagedTexturesAreRefused) {
+    struct TCase {
+        QString name;
+        QString path;
+        int exitCode;
+    };
+    std::vector<TCase> cases;
+    for (const QByteArray format : {"png", "bmp", "gif", "jpg", "ppm", "pgm", "pbm", "xbm", "xpm", "ico", "cur"}) {
+        const QByteArray whole = EncodedPicture(format);
+        ASSERT_GT(whole.size(), 16) << format.constData();
+        // The text formats end with a newline after their data.
+        const QByteArray data = format == "xbm" || format == "xpm" ? whole.trimmed() : whole;
+        const struct {
+            const char* cut;
+            QByteArray data;
+            int exitCode;
+        } variants[] = {{"whole", whole, 0}, {"half", whole.left(whole.size() / 2), 2},
+                        {"last byte", data.chopped(1), 2}};
+        for (const auto& variant : variants) {
+            const QString path = Path(QStringLiteral("%1-%2.%3").arg(QString::fromLatin1(variant.cut).replace(' ', '-'),
+                                                                     QString::fromLatin1(format), QString::fromLatin1(format)));
+            ASSERT_TRUE(WriteFile(path, variant.data));
+            cases.push_back({QStringLiteral("%1 %2").arg(QString::fromLatin1(format), QString::fromLatin1(variant.cut)),
+                             path, variant.exitCode});
+        }
+    }
+    // All at once: under valgrind each run takes seconds.
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const TCase& c : cases)
+        processes.push_back(StartRender(Args({"--texture", c.path, "--scanlines", "-", "--size", "40x30"}), {},
+                                        UnderValgrind()));
+    const std::map<QString, QByteArray> before = Snapshot(dir_.path());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name.toStdString());
+        const TRun run = Finish(*processes[i]);
+        EXPECT_EQ(run.exitCode, cases[i].exitCode) << run.err.toStdString();
+        if (cases[i].exitCode == 0) {
+            EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+            EXPECT_FALSE(run.out.isEmpty());
+        } else {
+            const QString expected = "texmap-render: cannot read the texture picture '" + cases[i].path + "': ";
+            EXPECT_TRUE(QString::fromLocal8Bit(run.err).startsWith(expected)) << run.err.toStdString();
+            EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+            EXPECT_TRUE(run.out.isEmpty());
+        }
+    }
+    EXPECT_TRUE(Snapshot(dir_.path()) == before);
+}
+
+// A signal while the outputs are being written: the outputs written so far
+// are complete in their temporary files, standard output is a pipe with room
+// for one page that the test reads one byte from, so texmap-render is waiting
+// to write the rest of the table when the signal comes.
+TEST_F(CliFaultTest, SignalWhileWritingLeavesNoFile) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        int pipeFds[2];
+        ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+        fcntl(pipeFds[0], F_SETPIPE_SZ, 4096);
+        const std::map<QString, QByteArray> before = Snapshot(dir_.path());
+        TChildSetup setup;
+        setup.standardOutputFd = pipeFds[1];
+        const auto process = StartRender(
+            Args({"--output", Path("old.png"), "--compare", Path("both.png"), "--scanlines", "-", "--size", "400x1024"},
+                 {"-1000", "1000", "5", "1000", "1000", "5", "1000", "-1000", "5", "-1000", "-1000", "5"}),
+            setup);
+        ASSERT_TRUE(process->waitForStarted());
+        close(pipeFds[1]);
+        char first = 0;
+        ASSERT_EQ(read(pipeFds[0], &first, 1), 1) << "no output before the end";
+        EXPECT_EQ(first, '0');
+        kill(static_cast<pid_t>(process->processId()), signal);
+        EXPECT_TRUE(process->waitForFinished(300000));
+        close(pipeFds[0]);
+        EXPECT_EQ(process->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(process->exitCode(), signal);
+        EXPECT_TRUE(process->readAllStandardError().isEmpty());
+        EXPECT_TRUE(Snapshot(dir_.path()) == before) << "files changed";
+    }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
