@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # under wine, WebAssembly under node, and x86-64 with the integer Extended.
 PLATFORMS := arm64 windows wasm soft-extended
 
-.PHONY: all deps configure build test test-sanitize test-platforms $(addprefix test-,$(PLATFORMS)) \
+.PHONY: all deps configure build test test-valgrind test-sanitize test-platforms $(addprefix test-,$(PLATFORMS)) \
         test-consumer fuzz run bench clean
 
 all: build
@@ -20,15 +20,23 @@ configure: deps
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
-# The plain run first, then the other platforms (all four, even when one
-# fails), a project that includes texmap, the same tests under the
-# sanitizers, and a bounded run of each fuzz target.
+# The plain run first, then the damaged-texture cases under valgrind, the
+# other platforms (all four, even when one fails), a project that includes
+# texmap, the same tests under the sanitizers, and a bounded run of each fuzz
+# target.
 test: build
 	ctest --preset default -j $(JOBS)
+	$(MAKE) --no-print-directory test-valgrind
 	$(MAKE) --no-print-directory -k test-platforms
 	$(MAKE) --no-print-directory test-consumer
 	$(MAKE) --no-print-directory test-sanitize
 	$(MAKE) --no-print-directory fuzz
+
+# The damaged-texture cases of the command-line tests again, with
+# texmap-render under valgrind's memcheck: the sanitizers do not see reads of
+# uninitialised memory.
+test-valgrind: build
+	TEXMAP_RENDER_VALGRIND=1 ./build/bin/cli_tests --gtest_filter='CliFaultTest.DamagedTexturesAreRefused'
 
 test-sanitize: deps
 	cmake --preset sanitize

@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth fonts-liberation2
+  # texmap-render on damaged textures under memcheck (make test-valgrind)
+  valgrind
   # the builds of make test-platforms: GoogleTest's sources for the cross
   # compilers, and each target's compiler with what runs its programs here
   googletest
