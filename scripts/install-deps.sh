@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth fonts-liberation2
+  # the window's X11 tests: a window manager, xprop, and the X client
+  # library's headers for mapping windows directly
+  openbox x11-utils libxcb1-dev
   # texmap-render on damaged textures under memcheck (make test-valgrind)
   valgrind
   # the builds of make test-platforms: GoogleTest's sources for the cross

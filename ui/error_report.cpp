@@ -1,9 +1,14 @@
 #include "error_report.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMetaObject>
+#include <QScreen>
 
+#include <algorithm>
 #include <optional>
+
+#include "screen_placement.h"
 
 namespace texmap {
 
@@ -20,6 +25,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QStrin
     auto box = std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);  // a field's text is shown as typed, never as markup
     box->setModal(true);
+    CentreOnScreenWhenShown(box.get());
     return box;
 }
 
@@ -45,14 +51,35 @@ std::optional<TReportedFailure> lastReported;
 
 }  // namespace
 
-void ReportHandlerError(const QString& message, TReportRule rule, const QStringList& inputs) {
+void ReportHandlerError(const QString& message, TReportRule rule, const QStringList& inputs,
+                        std::function<void()> afterShown) {
     TReportedFailure failure{message, inputs};
     if (rule == TReportRule::UnlessRepeated && lastReported == failure) return;
     lastReported = failure;
     const QString text = message + QLatin1Char('.');
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [text] { MessageShower()(QMessageBox::Critical, ApplicationTitle(), text); },
+        QCoreApplication::instance(),
+        [text, afterShown = std::move(afterShown)] {
+            MessageShower()(QMessageBox::Critical, ApplicationTitle(), text);
+            if (afterShown) afterShown();
+        },
         Qt::QueuedConnection);
+}
+
+QString QuotedFieldText(const QString& text) {
+    // Only the two ends of a very long text can be shown; measuring the
+    // whole of it would take long.
+    constexpr qsizetype kEnd = 1024;
+    QString shown = text.size() > 4 * kEnd ? text.left(kEnd) + QChar(0x2026) + text.right(kEnd) : text;
+    for (QChar& c : shown) {
+        const char16_t code = c.unicode();
+        if (code < 0x20) c = QChar(char16_t(0x2400 + code));  // U+2400 SYMBOL FOR NULL and on
+        else if (code == 0x7F) c = QChar(char16_t(0x2421));   // SYMBOL FOR DELETE
+    }
+    const QFontMetrics metrics(QApplication::font("QMessageBox"));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int width = std::min(480, screen != nullptr ? screen->availableGeometry().width() / 2 : 480);
+    return metrics.elidedText(shown, Qt::ElideMiddle, width);
 }
 
 void ForgetReportedFailure() { lastReported.reset(); }

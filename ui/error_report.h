@@ -21,7 +21,7 @@ QString ApplicationTitle(const QString& programPath);
 QString ApplicationTitle();
 
 // A modal box with one "OK" button: the stop icon for errors, the
-// information icon for notices.
+// information icon for notices; centred on the screen with its frame.
 std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text);
 
 // Every message box goes through this one function, so tests can watch
@@ -41,7 +41,15 @@ enum class TReportRule {
 // opened from a paint would run a nested event loop in the middle of the
 // paint. `inputs` is what the failed work read; with the message it tells
 // whether a failure repeats the last one told.
-void ReportHandlerError(const QString& message, TReportRule rule, const QStringList& inputs);
+// `afterShown`, when given, runs once the box has been closed.
+void ReportHandlerError(const QString& message, TReportRule rule, const QStringList& inputs,
+                        std::function<void()> afterShown = {});
+
+// A field's text as a report quotes it: on one line, with each control
+// character (a NUL, a line break, a tab) shown as its visible symbol; and
+// where it is wider than a report box shows on a line or two, its start and
+// its end around an ellipsis, so that the box always fits the screen.
+QString QuotedFieldText(const QString& text);
 
 // After work that succeeded, the next failure is new even with old inputs.
 void ForgetReportedFailure();

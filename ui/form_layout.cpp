@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -97,10 +98,34 @@ QLineEdit* MakeField(QWidget* parent, const char* name, const QString& text, QRe
     return field;
 }
 
-QRadioButton* MakeModeButton(QWidget* parent, const char* name, const QString& text, QRect geometry,
-                             QStyle* style) {
-    auto* button = new QRadioButton(text, parent);
-    button->setStyle(style);
+// The arrow keys go through the option buttons of a group in their order,
+// as in a dialog: Down and Right to the next, Up and Left to the previous,
+// round from either end to the other; the button gone to is selected.
+// (Qt's own choice goes by the buttons' positions on the screen.)
+class TModeButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        int step = 0;
+        switch (event->key()) {
+            case Qt::Key_Down:
+            case Qt::Key_Right: step = 1; break;
+            case Qt::Key_Up:
+            case Qt::Key_Left: step = -1; break;
+            default: QRadioButton::keyPressEvent(event); return;
+        }
+        const QList<QRadioButton*> group = parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+        const qsizetype count = group.size();
+        QRadioButton* next = group[(group.indexOf(this) + step + count) % count];
+        next->setFocus(Qt::OtherFocusReason);
+        next->click();
+    }
+};
+
+QRadioButton* MakeModeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    auto* button = new TModeButton(text, parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
     return button;
@@ -118,15 +143,13 @@ void TForm1::BuildControls() {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(635, 371);
     setFont(WindowFont());
-    auto* style = new TWindowStyle;
-    style->setParent(this);
 
     GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral("Rendering:"), {16, 8, 233, 57});
     RadioButton1 = MakeModeButton(GroupBox1, "RadioButton1", QStringLiteral("Affine (linear - can appear distorted)"),
-                                  {24, 16, 193, 17}, style);
+                                  {24, 16, 193, 17});
     RadioButton1->setChecked(true);
     RadioButton2 = MakeModeButton(GroupBox1, "RadioButton2", QStringLiteral("Perspective (no distortion)"),
-                                  {24, 32, 153, 17}, style);
+                                  {24, 32, 153, 17});
 
     GroupBox2 = MakeGroupBox(this, "GroupBox2", QStringLiteral("Texture:"), {440, 8, 161, 209});
     Image1 = new TImage(GroupBox2);
@@ -176,12 +199,12 @@ void TForm1::BuildControls() {
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(296, 24, 105, 33);
-    SpeedButton1->setAutoRaise(true);
     SpeedButton1->setIcon(RedrawGlyph());
     SpeedButton1->setIconSize(QSize(16, 16));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     SpeedButton1->setToolTip(QStringLiteral("Click here ro redraw the polygon."));
-    // Opaque like the group boxes, so that its hover highlight runs no pass.
+    // A raised button at rest, not a flat one that shows only on hover;
+    // opaque like the group boxes, so that its hover highlight runs no pass.
     SpeedButton1->setBackgroundRole(QPalette::Window);
     SpeedButton1->setAutoFillBackground(true);
 
@@ -190,6 +213,12 @@ void TForm1::BuildControls() {
     QWidget* chain[] = {RadioButton1, RadioButton2, TrackBar1, Edit1, Edit2,  Edit3,  Edit4,
                         Edit5,        Edit6,        Edit7,     Edit8, Edit9, Edit10, Edit11, Edit12};
     for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+
+    // A style applies to the widget it is set on only, not to its children.
+    auto* style = new TWindowStyle;
+    style->setParent(this);
+    setStyle(style);
+    for (QWidget* control : findChildren<QWidget*>()) control->setStyle(style);
 }
 
 }  // namespace texmap

@@ -2,8 +2,15 @@
 
 namespace texmap {
 
-EConvertError::EConvertError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
+namespace {
+
+std::string NotAnIntegerMessage(std::string_view text) { return "'" + std::string(text) + "' is not a valid integer value"; }
+
+}  // namespace
+
+EConvertError::EConvertError(std::string_view text) : std::runtime_error(NotAnIntegerMessage(text)), text_(text) {}
+
+std::string EConvertError::Message() const { return NotAnIntegerMessage(text_); }
 
 namespace {
 

@@ -13,6 +13,14 @@ namespace texmap {
 class EConvertError : public std::runtime_error {
 public:
     explicit EConvertError(std::string_view text);
+
+    // The text as given, and the whole message: unlike what(), both keep
+    // everything after a NUL character in the text.
+    const std::string& Text() const { return text_; }
+    std::string Message() const;
+
+private:
+    std::string text_;
 };
 
 // Leading spaces (code 32 only) are skipped; the rest must be a decimal

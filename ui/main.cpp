@@ -7,9 +7,5 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/texmap/texmap.ico")));
-    new texmap::TForm1;  // stores itself in Form1
-    texmap::Form1->show();
-    const int exitCode = QApplication::exec();
-    delete texmap::Form1;
-    return exitCode;
+    return texmap::RunMainWindow();
 }

@@ -2,21 +2,24 @@
 // paint and on the redraw button, and the repeat label.
 #include "texture_form.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QBackingStore>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
 #include <QToolButton>
+#include <QWindow>
 
-#include <algorithm>
+#include <cstdio>
 #include <exception>
 
 #include "frame_image.h"
 #include "image_view.h"
 #include "int_conversion.h"
 #include "renderer.h"
+#include "screen_placement.h"
 
 namespace texmap {
 
@@ -33,6 +36,37 @@ void CheckColourDepth(int bitsPerPixel) {
                         QStringLiteral("This program runs best in 16bit colour or higher"));
 }
 
+bool ScreenCanBePaintedOn() {
+    QWindow probe;
+    probe.setSurfaceType(QSurface::RasterSurface);
+    probe.resize(1, 1);
+    probe.create();
+    QBackingStore store(&probe);
+    store.resize(QSize(1, 1));
+    store.beginPaint(QRegion(0, 0, 1, 1));
+    const QPaintDevice* device = store.paintDevice();
+    const bool paintable = device != nullptr && device->paintEngine() != nullptr;
+    store.endPaint();
+    return paintable;
+}
+
+int RunMainWindow() {
+    new TForm1;  // stores itself in Form1
+    if (!ScreenCanBePaintedOn()) {
+        const QString text = QStringLiteral("This display cannot be drawn on: Qt has no picture format for its %1 bits a "
+                                            "pixel. Please start the program on a display with 16bit colour or higher.")
+                                 .arg(Form1->screen()->depth());
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        MessageShower()(QMessageBox::Critical, ApplicationTitle(), text);
+        delete Form1;
+        return 1;
+    }
+    Form1->show();
+    const int exitCode = QApplication::exec();
+    delete Form1;
+    return exitCode;
+}
+
 TForm1::TForm1() {
     Form1 = this;
     BuildControls();
@@ -41,6 +75,7 @@ TForm1::TForm1() {
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { RunPass(TReportRule::Always, [this] { SpeedButton1Click(SpeedButton1); }); });
     RunHandler(TReportRule::Always, [this] { FormCreate(this); });
+    CentreOnScreenWhenShown(this);
 }
 
 TForm1::~TForm1() {
@@ -77,22 +112,26 @@ std::array<QLineEdit*, 12> TForm1::CoordinateFields() const {
 // window's own paint whatever opaque children cover (Image2, the redraw
 // button and the group boxes all are), so this runs when the window's own
 // background is painted: on first showing, and whenever the whole window
-// is repainted. Presenting the frame repaints only the opaque Image2,
-// which runs no pass, so a pass never leads to another one.
+// is repainted, which every exposure of the window asks for (eventFilter).
+// Presenting the frame repaints only the opaque Image2, which runs no pass,
+// so a pass never leads to another one.
 void TForm1::paintEvent(QPaintEvent*) {
     RunPass(TReportRule::UnlessRepeated, [this] { FormPaint(this); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (shownBefore_) return;
-    shownBefore_ = true;
-    // Centred on the screen the first time, outer frame included, and never
-    // off its top or left edge.
-    const QRect area = screen()->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
-         area.y() + std::max(0, (area.height() - outer.height()) / 2));
+    if (exposureWatched_ != nullptr || windowHandle() == nullptr) return;
+    exposureWatched_ = windowHandle();
+    exposureWatched_->installEventFilter(this);
+}
+
+// Qt serves an exposure (the window mapped again, restored, uncovered) from
+// its backing store without painting anything; asking for a paint of the
+// whole window makes each exposure a repaint, and so one pass.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == exposureWatched_ && event->type() == QEvent::Expose && exposureWatched_->isExposed()) update();
+    return QWidget::eventFilter(watched, event);
 }
 
 QStringList TForm1::PassInputs() const {
@@ -122,9 +161,28 @@ void TForm1::RunPass(TReportRule rule, THandler&& handler) {
     try {
         handler();
         ForgetReportedFailure();
+    } catch (const EConvertError& error) {
+        // The whole message, also past a NUL in the text, with the text
+        // quoted as a report shows it.
+        const QString text = QString::fromStdString(error.Text());
+        const QString words = QString::fromStdString(error.Message().substr(1 + error.Text().size()));
+        ReportHandlerError(QLatin1Char('\'') + QuotedFieldText(text) + words, rule, PassInputs(),
+                           [field = QPointer<QLineEdit>(FirstFieldNotAnInteger())] {
+                               if (field == nullptr) return;
+                               field->setFocus(Qt::OtherFocusReason);
+                               field->selectAll();
+                           });
     } catch (const std::exception& error) {
         ReportHandlerError(MessageOf(error), rule, PassInputs());
     }
+}
+
+// The field a failed conversion came from: a pass reads the fields in
+// order and stops at the first that is not an integer.
+QLineEdit* TForm1::FirstFieldNotAnInteger() const {
+    for (QLineEdit* field : CoordinateFields())
+        if (!TryTextToInt(field->text().toStdString())) return field;
+    return nullptr;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // mode buttons, the redraw button, the texture view and the render view.
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -16,6 +17,7 @@ class QLineEdit;
 class QRadioButton;
 class QSlider;
 class QToolButton;
+class QWindow;
 
 namespace texmap {
 
@@ -80,6 +82,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -94,8 +97,12 @@ private:
 
     // What a pass reads: the twelve field texts, the repeat and the mode.
     QStringList PassInputs() const;
+    // The first field whose text is not an integer: the one a failed
+    // conversion came from, which gets the keyboard focus after its report.
+    QLineEdit* FirstFieldNotAnInteger() const;
 
-    bool shownBefore_ = false;
+    // The native window whose exposures run passes.
+    QPointer<QWindow> exposureWatched_;
 };
 
 // The one window; set as its construction begins, cleared when it is gone.
@@ -110,5 +117,17 @@ int PassesStarted();
 
 // Shows the colour-depth notice when the display has fewer than 16 bits a pixel.
 void CheckColourDepth(int bitsPerPixel);
+
+// Whether Qt can paint a window on the primary screen. On some displays it
+// cannot (an X display of 8 bits a pixel with a colour map): the window's
+// pixels would have no format, and painting its controls crashes.
+bool ScreenCanBePaintedOn();
+
+// The program after its application object: creates Form1 (FormCreate
+// shows the colour-depth notice), shows it and runs until it is closed;
+// returns the exit code. On a screen that cannot be painted on, it says so
+// on standard error and in a message box after the notice, and returns 1
+// without showing the window.
+int RunMainWindow();
 
 }  // namespace texmap

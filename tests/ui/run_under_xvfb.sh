@@ -1,9 +1,48 @@
 #!/usr/bin/env bash
-# Runs a command in a fresh virtual X server; exit code 77 (a skipped test)
-# where Debian's xvfb is not installed.
+# Runs a command in a fresh virtual X server of 1280 x 1024 pixels; exit code
+# 77 (a skipped test) where Debian's xvfb, or openbox when asked for, is not
+# installed.
+#   run_under_xvfb.sh [--depth BITS] [--openbox] COMMAND...
+# --depth sets the server's bits a pixel (24 unless given); --openbox runs
+# the openbox window manager on it first and sets TEXMAP_WINDOW_MANAGER.
 set -u
+depth=24
+manager=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --depth) depth="$2"; shift 2 ;;
+    --openbox) manager=openbox; shift ;;
+    *) break ;;
+  esac
+done
+
+if [ "${1:-}" = "--inside" ]; then
+  shift
+  if [ -n "$manager" ]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    manager_pid=$!
+    # Ready once it has announced itself on the root window.
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.1
+    done
+    export TEXMAP_WINDOW_MANAGER="$manager"
+    "$@"
+    status=$?
+    kill "$manager_pid" 2>/dev/null
+    wait "$manager_pid" 2>/dev/null
+    exit $status
+  fi
+  exec "$@"
+fi
+
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "xvfb-run not found (install the Debian package xvfb): skipping the X11 test"
   exit 77
 fi
-exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$@"
+if [ -n "$manager" ] && ! { command -v openbox && command -v xprop; } >/dev/null 2>&1; then
+  echo "openbox or xprop not found (install the Debian packages openbox and x11-utils): skipping the X11 test"
+  exit 77
+fi
+exec xvfb-run -a -s "-screen 0 1280x1024x$depth -nolisten tcp" \
+  bash "${BASH_SOURCE[0]}" --depth "$depth" ${manager:+--openbox} --inside "$@"

@@ -8,7 +8,10 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -206,7 +209,6 @@ private slots:
         QVERIFY(Form1->RadioButton1->isChecked());
         QVERIFY(!Form1->RadioButton2->isChecked());
         QCOMPARE(Form1->SpeedButton1->focusPolicy(), Qt::NoFocus);
-        QVERIFY(Form1->SpeedButton1->autoRaise());
         QVERIFY(!Form1->SpeedButton1->icon().isNull());
 
         // FormCreate ran before the window was shown: the view has Image2's size.
@@ -229,6 +231,97 @@ private slots:
         const QRgb background = Form1->GroupBox2->palette().color(QPalette::Window).rgb();
         QCOMPARE(shown.pixel(128, 5), background);
         QCOMPARE(shown.pixel(5, 128), background);
+    }
+
+    // Each group box's caption sits in its frame line, and every control in
+    // it lies inside the frame, as the layout's coordinates assume.
+    void groupBoxesFrameTheirControls_data() {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Rendering:") << "GroupBox1";
+        QTest::newRow("Texture:") << "GroupBox2";
+        QTest::newRow("Polygon:") << "GroupBox3";
+    }
+
+    void groupBoxesFrameTheirControls() {
+        QFETCH(QString, box);
+        auto* group = Form1->findChild<QGroupBox*>(box);
+        QVERIFY(group != nullptr);
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.lineWidth = 1;
+        option.textAlignment = group->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect frame = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
+        const QRect caption = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        QVERIFY2(caption.top() < frame.top() && frame.top() < caption.bottom(),
+                 qPrintable(QStringLiteral("caption rows %1 to %2, frame line at row %3")
+                                .arg(caption.top()).arg(caption.bottom()).arg(frame.top())));
+        const QRect inside = frame.adjusted(1, 1, -1, -1);
+        for (QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QRect drawn = control->geometry();
+            if (auto* button = qobject_cast<QRadioButton*>(control)) {
+                QStyleOptionButton buttonOption;
+                buttonOption.initFrom(button);
+                drawn = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &buttonOption, button)
+                            .translated(button->pos());
+            }
+            QVERIFY2(inside.contains(drawn), qPrintable(control->objectName()));
+        }
+    }
+
+    // The redraw button is raised at rest, without the mouse over it: its
+    // top and left edges light, its bottom and right edges dark, around its face.
+    void redrawButtonLooksLikeAButtonAtRest() {
+        ShowAndWaitForFirstPass();
+        QCursor::setPos(Form1->mapToGlobal(QPoint(5, 5)));
+        const QImage button = Form1->SpeedButton1->grab().toImage();
+        const QRgb face = Form1->SpeedButton1->palette().color(QPalette::Button).rgb();
+        const int last = button.width() - 1, bottom = button.height() - 1;
+        QCOMPARE(button.pixel(last / 4, bottom / 2), face);
+        for (int x = 2; x < last - 2; ++x) {
+            QVERIFY(qGray(button.pixel(x, 0)) > qGray(face));
+            QVERIFY(qGray(button.pixel(x, bottom)) < qGray(face));
+        }
+        for (int y = 2; y < bottom - 2; ++y) {
+            QVERIFY(qGray(button.pixel(0, y)) > qGray(face));
+            QVERIFY(qGray(button.pixel(last, y)) < qGray(face));
+        }
+        QCOMPARE(Form1->SpeedButton1->focusPolicy(), Qt::NoFocus);
+    }
+
+    // Down and Right go to the next mode button, Up and Left to the
+    // previous, round from either end; the one gone to is selected.
+    void arrowKeysGoThroughModeButtons_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Affine, Down") << 1 << int(Qt::Key_Down) << 2;
+        QTest::newRow("Affine, Right") << 1 << int(Qt::Key_Right) << 2;
+        QTest::newRow("Affine, Up: round to the last") << 1 << int(Qt::Key_Up) << 2;
+        QTest::newRow("Affine, Left: round to the last") << 1 << int(Qt::Key_Left) << 2;
+        QTest::newRow("Perspective, Up") << 2 << int(Qt::Key_Up) << 1;
+        QTest::newRow("Perspective, Left") << 2 << int(Qt::Key_Left) << 1;
+        QTest::newRow("Perspective, Down: round to the first") << 2 << int(Qt::Key_Down) << 1;
+        QTest::newRow("Perspective, Right: round to the first") << 2 << int(Qt::Key_Right) << 1;
+    }
+
+    void arrowKeysGoThroughModeButtons() {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        ShowAndWaitForFirstPass();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QRadioButton* buttons[] = {nullptr, Form1->RadioButton1, Form1->RadioButton2};
+        buttons[from]->setChecked(true);
+        buttons[from]->setFocus();
+        const QImage picture = Form1->Image2->Picture();
+        QTest::keyClick(buttons[from], Qt::Key(key));
+        QVERIFY(buttons[to]->isChecked());
+        QVERIFY(!buttons[3 - to]->isChecked());
+        QCOMPARE(QApplication::focusWidget(), buttons[to]);
+        QCOMPARE(Form1->windowTitle(), kAffineTitle);  // the mode takes effect at the next pass
+        QCOMPARE(Form1->Image2->Picture(), picture);
     }
 
     void firstPaintSetsTitle() {
@@ -304,21 +397,27 @@ private slots:
     void badFieldsReportedOnce_data() {
         QTest::addColumn<TFieldTexts>("fields");
         QTest::addColumn<QString>("report");
-        QTest::newRow("letters") << TFieldTexts{{1, "abc"}} << "'abc' is not a valid integer value.";
+        QTest::addColumn<int>("focus");  // the field that has the focus after the report, 0 for none
+        QTest::newRow("letters") << TFieldTexts{{1, "abc"}} << "'abc' is not a valid integer value." << 1;
         QTest::newRow("two bad fields: the first in field order")
-            << TFieldTexts{{9, "later"}, {5, "x1"}} << "'x1' is not a valid integer value.";
-        QTest::newRow("trailing space") << TFieldTexts{{12, "12 "}} << "'12 ' is not a valid integer value.";
-        QTest::newRow("empty") << TFieldTexts{{7, ""}} << "'' is not a valid integer value.";
-        QTest::newRow("markup shown as typed") << TFieldTexts{{2, "<b>1</b>"}} << "'<b>1</b>' is not a valid integer value.";
-        QTest::newRow("corner at depth 0") << TFieldTexts{{3, "0"}} << "Floating point division by zero.";
+            << TFieldTexts{{9, "later"}, {5, "x1"}} << "'x1' is not a valid integer value." << 5;
+        QTest::newRow("two fields with the same text: the first")
+            << TFieldTexts{{11, "x"}, {4, "x"}} << "'x' is not a valid integer value." << 4;
+        QTest::newRow("trailing space") << TFieldTexts{{12, "12 "}} << "'12 ' is not a valid integer value." << 12;
+        QTest::newRow("empty") << TFieldTexts{{7, ""}} << "'' is not a valid integer value." << 7;
+        QTest::newRow("markup shown as typed")
+            << TFieldTexts{{2, "<b>1</b>"}} << "'<b>1</b>' is not a valid integer value." << 2;
+        QTest::newRow("corner at depth 0") << TFieldTexts{{3, "0"}} << "Floating point division by zero." << 0;
     }
 
     void badFieldsReportedOnce() {
         QFETCH(TFieldTexts, fields);
         QFETCH(QString, report);
+        QFETCH(int, focus);
         ShowAndWaitForFirstPass();
         const QImage picture = Form1->Image2->Picture();
         Form1->RadioButton2->setChecked(true);  // a failed pass must not take the new mode's title
+        Form1->RadioButton2->setFocus();
         SetFields(fields);
 
         ClickRedraw();
@@ -330,6 +429,13 @@ private slots:
         QCOMPARE(Form1->windowTitle(), kAffineTitle);
         QCOMPARE(Form1->Image2->Picture(), picture);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        if (focus == 0) {
+            QCOMPARE(Form1->focusWidget(), Form1->RadioButton2);
+        } else {
+            QLineEdit* field = Form1->CoordinateFields()[focus - 1];
+            QCOMPARE(Form1->focusWidget(), field);
+            QCOMPARE(field->selectedText(), field->text());
+        }
 
         // Repaints over the same inputs fail again, silently.
         Form1->repaint();
@@ -371,6 +477,58 @@ private slots:
         QCOMPARE(shown_.size(), std::size_t(0));
         QTRY_COMPARE(shown_.size(), std::size_t(1));
         QCOMPARE(shown_[0].text, QStringLiteral("'nope' is not a valid integer value."));
+    }
+
+    // The report quotes the field on one line with its control characters
+    // visible, and shortens a text too wide for the box to its start, an
+    // ellipsis and its end; the words after it stay as they are.
+    void oddFieldTextsReported_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("start");  // what the quoted text begins with
+        QTest::addColumn<QString>("end");    // and ends with
+        QTest::addColumn<bool>("shortened");
+        const QString digits = QString(5000, QLatin1Char('7')) + QStringLiteral("x") + QString(4999, QLatin1Char('9'));
+        QTest::newRow("10,000 characters") << digits << "7777" << "9999" << true;
+        QTest::newRow("10,000 characters with spaces")
+            << (QStringLiteral("begin ") + QString(9988, QLatin1Char(' ')) + QStringLiteral(" end"))
+            << "begin " << " end" << true;
+        QTest::newRow("a NUL inside") << QStringLiteral("12").append(QChar(0)).append(QStringLiteral("34"))
+                                      << QString::fromUtf8("12\u240034") << QString::fromUtf8("12\u240034") << false;
+        QTest::newRow("line breaks and a tab") << QStringLiteral("1\n2\r3\t4")
+                                               << QString::fromUtf8("1\u240A2\u240D3\u24094")
+                                               << QString::fromUtf8("1\u240A2\u240D3\u24094") << false;
+        QTest::newRow("wide letters") << QString(3000, QChar(0x6F22)) << QString(2, QChar(0x6F22))
+                                      << QString(2, QChar(0x6F22)) << true;
+        QTest::newRow("short, whole") << QStringLiteral("not 1") << "not 1" << "not 1" << false;
+    }
+
+    void oddFieldTextsReported() {
+        QFETCH(QString, text);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(bool, shortened);
+        ShowAndWaitForFirstPass();
+        Form1->Edit6->setText(text);
+        QCOMPARE(Form1->Edit6->text(), text);
+        ClickRedraw();
+        QTRY_COMPARE(shown_.size(), std::size_t(1));
+
+        const QString words = QStringLiteral("' is not a valid integer value.");
+        const QString& report = shown_[0].text;
+        QVERIFY2(report.startsWith(QLatin1Char('\'') + start) && report.endsWith(end + words), qPrintable(report));
+        QCOMPARE(report.contains(QChar(0x2026)), shortened);
+        QVERIFY(!report.contains(QChar(0)) && !report.contains(QLatin1Char('\n')));
+        QCOMPARE(Form1->focusWidget(), Form1->Edit6);
+        QCOMPARE(Form1->Edit6->selectedText(), text);
+
+        // The box that shows it fits the screen.
+        const auto box = MakeMessageBox(QMessageBox::Critical, ApplicationTitle(), report);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        const QRect screen = box->screen()->availableGeometry();
+        QVERIFY2(box->width() <= screen.width() && box->height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(box->width()).arg(box->height())));
+        QVERIFY(screen.contains(box->button(QMessageBox::Ok)->geometry().translated(box->geometry().topLeft())));
     }
 
     void modeTakesEffectAtNextPass() {

@@ -1,33 +1,101 @@
-// The window in a real X session (run under xvfb-run): it opens, its title
-// reaches the mode's title, the X server shows the frame, and closing it
-// from the window system ends it cleanly.
-#include <QGuiApplication>
+// The window in a real X session (run under xvfb-run, with or without the
+// openbox window manager, at several depths): it opens centred with its
+// frame, its title reaches the mode's title, the X server shows the frame,
+// every exposure runs a pass, and closing it from the window system ends it
+// cleanly; on a display Qt cannot paint on, it says so and ends with 1.
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <vector>
 
 #include "error_report.h"
 #include "image_view.h"
+#include "screen_placement.h"
 #include "texture_form.h"
 #include "view.h"
 
 using namespace texmap;
 
+namespace {
+
+const QString kAffineTitle = QStringLiteral("Perspective Texture Mapping Test: AFFINE (LINEAR)");
+const QString kPerspectiveTitle = QStringLiteral("Perspective Texture Mapping Test: PERSPECTIVE (PERFECT)");
+constexpr int kTimeout = 10000;
+
+struct TReport {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+bool WindowManagerRuns() { return !qEnvironmentVariableIsEmpty("TEXMAP_WINDOW_MANAGER"); }
+
+xcb_connection_t* Connection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// Where a window's outer frame belongs: centred on its screen.
+QPoint CentreOf(const QWidget* window) {
+    return CentredPosition(window->screen()->geometry(), window->frameGeometry().size());
+}
+
+// Counts the exposures of a window.
+class TExposureCounter : public QObject {
+public:
+    explicit TExposureCounter(QWindow* window) : window_(window) { window->installEventFilter(this); }
+    int Count() const { return count_; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) ++count_;
+        return false;
+    }
+
+private:
+    QWindow* window_;
+    int count_ = 0;
+};
+
+}  // namespace
+
 class TX11SmokeTest : public QObject {
     Q_OBJECT
 
-private slots:
-    void opensDrawsAndClosesCleanly() {
-        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        int reports = 0;
-        MessageShower() = [&](QMessageBox::Icon, const QString&, const QString&) { ++reports; };
+private:
+    TMessageShower realShower_ = MessageShower();
+    std::vector<TReport> reports_;
 
-        new TForm1;
+    void ShowAndWaitForFirstPass() {
         Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1, 10000));
-        QTRY_COMPARE_WITH_TIMEOUT(Form1->windowTitle(),
-                                  QStringLiteral("Perspective Texture Mapping Test: AFFINE (LINEAR)"), 10000);
+        QVERIFY(QTest::qWaitForWindowExposed(Form1, kTimeout));
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->windowTitle(), kAffineTitle, kTimeout);
+    }
+
+private slots:
+    void init() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        reports_.clear();
+        MessageShower() = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
+            reports_.push_back({icon, title, text});
+        };
+    }
+
+    void cleanup() {
+        delete Form1;
+        ForgetReportedFailure();
+        MessageShower() = realShower_;
+    }
+
+    void opensDrawsAndClosesCleanly() {
+        new TForm1;
+        ShowAndWaitForFirstPass();
 
         // What the X server shows in the render view is the frame.
         const QImage& frame = Form1->Image2->Picture();
@@ -35,7 +103,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             Form1->screen()->grabWindow(0, origin.x(), origin.y(), 400, 289).toImage().convertToFormat(
                 QImage::Format_RGB32) == frame,
-            10000);
+            kTimeout);
 
         const QString screenshot = qEnvironmentVariable("TEXMAP_SCREENSHOT");
         if (!screenshot.isEmpty()) {
@@ -46,13 +114,166 @@ private slots:
         // The close button's way, a close request from the window system,
         // ends the application's event loop as it does the program's.
         QTimer::singleShot(0, Form1, [] { Form1->windowHandle()->close(); });
-        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        guard.start(kTimeout);
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!Form1->isVisible());
         delete Form1;
         QVERIFY(Form1 == nullptr);
         QVERIFY(BackBuffer == nullptr);
-        QCOMPARE(reports, 0);
+        QVERIFY(reports_.empty());
+    }
+
+    // The outer frame, title bar included, is centred once the window
+    // manager has put it on; without one the frame is the client area.
+    void centredWithItsFrame() {
+        new TForm1;
+        ShowAndWaitForFirstPass();
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->frameGeometry().topLeft(), CentreOf(Form1), kTimeout);
+        if (WindowManagerRuns()) QVERIFY(Form1->frameGeometry().height() > Form1->height());
+    }
+
+    // The colour-depth notice in its real box, centred with its frame too.
+    void noticeCentredWithItsFrame() {
+        MessageShower() = realShower_;
+        QPoint shownAt, centre;
+        QString text;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box == nullptr) return;
+            // The box is closed either way; the comparison below tells.
+            (void)QTest::qWaitFor(
+                [&] { return box->windowHandle()->isExposed() && box->frameGeometry().topLeft() == CentreOf(box); },
+                kTimeout);
+            shownAt = box->frameGeometry().topLeft();
+            centre = CentreOf(box);
+            if (auto* messageBox = qobject_cast<QMessageBox*>(box)) text = messageBox->text();
+            box->close();
+        });
+        CheckColourDepth(15);
+        QCOMPARE(text, QStringLiteral("This program runs best in 16bit colour or higher"));
+        QCOMPARE(shownAt, centre);
+    }
+
+    // Every exposure of the client area repaints the window and so runs a
+    // pass over the current inputs, here a new mode that no button press
+    // has drawn yet; never more passes than exposures.
+    void exposureRunsAPass_data() {
+        QTest::addColumn<QString>("exposure");
+        QTest::newRow("unmapped and mapped") << "map";
+        QTest::newRow("covered and uncovered") << "cover";
+        QTest::newRow("minimised and restored") << "minimise";
+    }
+
+    void exposureRunsAPass() {
+        QFETCH(QString, exposure);
+        if (exposure == QLatin1String("minimise") && !WindowManagerRuns())
+            QSKIP("minimising needs a window manager");
+        new TForm1;
+        ShowAndWaitForFirstPass();
+        QWindow* window = Form1->windowHandle();
+        const QImage affine = Form1->Image2->Picture().copy();
+        Form1->RadioButton2->setChecked(true);
+        QTest::qWait(100);
+        QCOMPARE(Form1->windowTitle(), kAffineTitle);
+        const TExposureCounter exposures(window);
+        const int passesBefore = PassesStarted();
+
+        if (exposure == QLatin1String("map")) {
+            xcb_unmap_window(Connection(), xcb_window_t(Form1->winId()));
+            xcb_flush(Connection());
+            QTRY_VERIFY_WITH_TIMEOUT(!window->isExposed(), kTimeout);
+            xcb_map_window(Connection(), xcb_window_t(Form1->winId()));
+            xcb_flush(Connection());
+        } else if (exposure == QLatin1String("cover")) {
+            QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+            cover.setGeometry(Form1->geometry());
+            cover.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&cover, kTimeout));
+            QTest::qWait(100);
+            QCOMPARE(Form1->windowTitle(), kAffineTitle);
+        } else {
+            Form1->showMinimized();
+            QTRY_VERIFY_WITH_TIMEOUT(!window->isExposed(), kTimeout);
+            Form1->showNormal();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->windowTitle(), kPerspectiveTitle, kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isExposed(), kTimeout);
+        const QImage perspective = Form1->Image2->Picture().copy();
+        QVERIFY(perspective != affine);
+
+        QTest::qWait(300);
+        const int passes = PassesStarted() - passesBefore;
+        QVERIFY2(passes >= 1 && passes <= exposures.Count(),
+                 qPrintable(QStringLiteral("%1 passes, %2 exposures").arg(passes).arg(exposures.Count())));
+        QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+        QCOMPARE(Form1->Image2->Picture(), perspective);  // the exposure drew the current inputs
+        QVERIFY(reports_.empty());
+    }
+
+    // An exposure whose pass fails is reported once, as a repaint is.
+    void failingExposureReportedOnce() {
+        new TForm1;
+        ShowAndWaitForFirstPass();
+        Form1->Edit5->setText(QStringLiteral("x"));
+        for (int i = 0; i < 2; ++i) {
+            xcb_unmap_window(Connection(), xcb_window_t(Form1->winId()));
+            xcb_flush(Connection());
+            QTRY_VERIFY_WITH_TIMEOUT(!Form1->windowHandle()->isExposed(), kTimeout);
+            const int passes = PassesStarted();
+            xcb_map_window(Connection(), xcb_window_t(Form1->winId()));
+            xcb_flush(Connection());
+            QTRY_VERIFY_WITH_TIMEOUT(PassesStarted() > passes, kTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(reports_.size(), std::size_t(1), kTimeout);
+        }
+        QCOMPARE(reports_[0].text, QStringLiteral("'x' is not a valid integer value."));
+    }
+
+    // The program from start to end on this display, whatever its depth:
+    // the notice below 16 bits a pixel, before the window; then either the
+    // window, drawn and closed with exit code 0, or, where Qt cannot paint,
+    // a message that says so and exit code 1, never a crash.
+    void startsOnThisDisplay() {
+        const int depth = QGuiApplication::primaryScreen()->depth();
+        const bool paintable = ScreenCanBePaintedOn();
+        QCOMPARE(paintable, depth != 8);
+        bool windowHiddenAtNotice = false;
+        MessageShower() = [&](QMessageBox::Icon icon, const QString& title, const QString& text) {
+            if (icon == QMessageBox::Information) windowHiddenAtNotice = Form1 != nullptr && !Form1->isVisible();
+            reports_.push_back({icon, title, text});
+        };
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [] {
+            if (Form1 != nullptr && Form1->isVisible() && Form1->windowTitle() == kAffineTitle) Form1->close();
+        });
+        poll.start(50);
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(2); });
+        guard.start(kTimeout);
+
+        const int exitCode = RunMainWindow();
+        QVERIFY(Form1 == nullptr);
+        QCOMPARE(exitCode, paintable ? 0 : 1);
+        std::size_t next = 0;
+        if (depth < 16) {
+            QVERIFY(reports_.size() > next);
+            QCOMPARE(reports_[next].icon, QMessageBox::Information);
+            QCOMPARE(reports_[next].text, QStringLiteral("This program runs best in 16bit colour or higher"));
+            QVERIFY(windowHiddenAtNotice);
+            ++next;
+        }
+        if (!paintable) {
+            QVERIFY(reports_.size() > next);
+            QCOMPARE(reports_[next].icon, QMessageBox::Critical);
+            QCOMPARE(reports_[next].title, ApplicationTitle());
+            QVERIFY2(reports_[next].text.startsWith(QStringLiteral("This display cannot be drawn on")),
+                     qPrintable(reports_[next].text));
+            ++next;
+        }
+        QCOMPARE(reports_.size(), next);
     }
 };
 
