@@ -12,6 +12,8 @@ packages=(
   # the window's X11 tests: a window manager, xprop, and the X client
   # library's headers for mapping windows directly
   openbox x11-utils libxcb1-dev
+  # a font with the symbols for control characters that error reports show
+  fonts-symbola
   # texmap-render on damaged textures under memcheck (make test-valgrind)
   valgrind
   # the builds of make test-platforms: GoogleTest's sources for the cross
