@@ -14,9 +14,12 @@
 
 #include <xcb/xcb.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "error_report.h"
+#include "grey_display.h"
 #include "image_view.h"
 #include "screen_placement.h"
 #include "texture_form.h"
@@ -37,6 +40,9 @@ struct TReport {
 };
 
 bool WindowManagerRuns() { return !qEnvironmentVariableIsEmpty("TEXMAP_WINDOW_MANAGER"); }
+
+// Whether main chose the grey-scale visual of an 8-bit display, as the program does.
+bool greyVisual = false;
 
 xcb_connection_t* Connection() {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
@@ -62,6 +68,26 @@ private:
     QWindow* window_;
     int count_ = 0;
 };
+
+// The grey levels that the window's colour map shows for the pixel values
+// 0, 64, 128 and 255.
+QList<int> ShownGreys(const QWidget* window) {
+    xcb_connection_t* connection = Connection();
+    const auto id = xcb_window_t(window->winId());
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr), &std::free);
+    if (attributes == nullptr) return {};
+    const uint32_t pixels[] = {0, 64, 128, 255};
+    const std::unique_ptr<xcb_query_colors_reply_t, decltype(&std::free)> colours(
+        xcb_query_colors_reply(connection, xcb_query_colors(connection, attributes->colormap, 4, pixels), nullptr),
+        &std::free);
+    if (colours == nullptr) return {};
+    QList<int> greys;
+    const xcb_rgb_t* rgb = xcb_query_colors_colors(colours.get());
+    for (int i = 0; i < xcb_query_colors_colors_length(colours.get()); ++i)
+        greys << (rgb[i].red == rgb[i].green && rgb[i].green == rgb[i].blue ? rgb[i].red / 257 : -1);
+    return greys;
+}
 
 }  // namespace
 
@@ -233,20 +259,25 @@ private slots:
 
     // The program from start to end on this display, whatever its depth:
     // the notice below 16 bits a pixel, before the window; then either the
-    // window, drawn and closed with exit code 0, or, where Qt cannot paint,
-    // a message that says so and exit code 1, never a crash.
+    // window, drawn and closed with exit code 0 (in grey on an 8-bit
+    // display), or, where Qt cannot paint, a message that says so and exit
+    // code 1, never a crash.
     void startsOnThisDisplay() {
         const int depth = QGuiApplication::primaryScreen()->depth();
         const bool paintable = ScreenCanBePaintedOn();
-        QCOMPARE(paintable, depth != 8);
+        QCOMPARE(paintable, depth != 8 || greyVisual);
         bool windowHiddenAtNotice = false;
         MessageShower() = [&](QMessageBox::Icon icon, const QString& title, const QString& text) {
             if (icon == QMessageBox::Information) windowHiddenAtNotice = Form1 != nullptr && !Form1->isVisible();
             reports_.push_back({icon, title, text});
         };
+        QList<int> greys;
         QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [] {
-            if (Form1 != nullptr && Form1->isVisible() && Form1->windowTitle() == kAffineTitle) Form1->close();
+        connect(&poll, &QTimer::timeout, this, [&greys] {
+            if (Form1 != nullptr && Form1->isVisible() && Form1->windowTitle() == kAffineTitle) {
+                greys = ShownGreys(Form1);
+                Form1->close();
+            }
         });
         poll.start(50);
         QTimer guard;
@@ -257,6 +288,7 @@ private slots:
         const int exitCode = RunMainWindow();
         QVERIFY(Form1 == nullptr);
         QCOMPARE(exitCode, paintable ? 0 : 1);
+        if (greyVisual) QCOMPARE(greys, QList<int>({0, 64, 128, 255}));
         std::size_t next = 0;
         if (depth < 16) {
             QVERIFY(reports_.size() > next);
@@ -277,5 +309,19 @@ private slots:
     }
 };
 
-QTEST_MAIN(TX11SmokeTest)
+// QTEST_MAIN's work, with the program's choice of visual before the
+// application object, unless TEXMAP_DEFAULT_VISUAL asks for the display's own.
+int main(int argc, char** argv) {
+    std::vector<std::string> extra;
+    if (!qEnvironmentVariableIsSet("TEXMAP_DEFAULT_VISUAL")) extra = GreyVisualArguments();
+    greyVisual = !extra.empty();
+    std::vector<char*> arguments(argv, argv + argc);
+    for (std::string& argument : extra) arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    int count = static_cast<int>(arguments.size()) - 1;
+    QApplication application(count, arguments.data());
+    GiveGreyWindowsAGreyColourMap();
+    TX11SmokeTest test;
+    return QTest::qExec(&test, count, arguments.data());
+}
 #include "x11_smoke_test.moc"
