@@ -105,6 +105,18 @@ private:
     }
 
 private slots:
+    // openbox announces itself before it manages windows; under load a
+    // window mapped in between stays unframed. A window it has framed tells
+    // it is ready.
+    void initTestCase() {
+        if (!WindowManagerRuns()) return;
+        QWindow probe;  // nothing painted: on any display
+        probe.resize(50, 50);
+        probe.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&probe, kTimeout));
+        QTRY_VERIFY_WITH_TIMEOUT(probe.frameGeometry().height() > probe.height(), kTimeout);
+    }
+
     void init() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         reports_.clear();
