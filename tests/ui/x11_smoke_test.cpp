@@ -266,6 +266,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(PassesStarted() > passes, kTimeout);
             QTRY_COMPARE_WITH_TIMEOUT(reports_.size(), std::size_t(1), kTimeout);
         }
+        QTest::qWait(200);  // a second report would have been queued by now
+        QCOMPARE(reports_.size(), std::size_t(1));
         QCOMPARE(reports_[0].text, QStringLiteral("'x' is not a valid integer value."));
     }
 
