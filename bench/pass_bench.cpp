@@ -1,18 +1,38 @@
 // Whole render passes, timed with the renderer (rows in groups of four where
-// the processor allows, and row by row) and with the step-by-step reference,
-// and a closing table of the ratios that matter: each pass against the
-// reference, and each pass against one that fills the whole frame. Every
-// benchmark is repeated and the table takes the fastest repetition of each,
-// which a shared, noisy machine disturbs least.
+// the processor allows, and row by row), with the step-by-step reference and,
+// for the cases that name them, with the inexact float fillers of
+// inexact_peers.h, and a closing table of the ratios that matter: each pass
+// against the reference, each pass against one that fills the whole frame,
+// and the exact pass against its inexact peer. Every benchmark is repeated
+// and the table takes the fastest repetition of each, which a shared, noisy
+// machine disturbs least. Where the load changes during the run,
+// --benchmark_enable_random_interleaving=true spreads each benchmark's
+// repetitions over it, so that a burst does not fall on one side of a ratio
+// alone; a --benchmark_filter that keeps only some passes leaves the others'
+// columns at 0 or "-".
+//
+// What each timing covers:
+// - renderer, row by row: the whole pass, DrawPolygon as the window calls
+//   it: saving and restoring the floating-point environment, clearing the
+//   frame, projecting the corners, clearing and filling the scan-line table
+//   by the four edge walks, and filling the rows; reference: the same steps
+//   in the step-by-step reference.
+// - peer: clearing the frame (the renderer's own FillRect, as DrawPolygon
+//   clears it) and filling the rows with the inexact filler. Its scan-line
+//   table comes from one DrawPolygon before the timing, so the peer's side
+//   leaves out the projection, the edge walks and the environment guard
+//   that the exact side includes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "inexact_peers.h"
 #include "reference_renderer.h"
 #include "renderer.h"
 #include "span_groups.h"
@@ -24,15 +44,16 @@ using namespace texmap;
 struct TPassCase {
     const char* name;
     int32_t coords[12];
-    bool onReference;  // the step-by-step walk finishes in reasonable time
+    bool onReference;      // the step-by-step walk finishes in reasonable time
+    bool onPeers = false;  // timed with the inexact fillers too
 };
 
 const TPassCase kCases[] = {
-    {"default", {-80, 80, 5, 80, 80, 20, 80, -80, 20, -80, -80, 5}, true},
+    {"default", {-80, 80, 5, 80, 80, 20, 80, -80, 20, -80, -80, 5}, true, true},
     // A quadrilateral round the whole view: every pixel drawn, rows of 4000 columns.
-    {"full-frame", {-1000, 1000, 5, 1000, 1000, 5, 1000, -1000, 5, -1000, -1000, 5}, true},
+    {"full-frame", {-1000, 1000, 5, 1000, 1000, 5, 1000, -1000, 5, -1000, -1000, 5}, true, true},
     // The far side a million units to the right: rows of half a million columns.
-    {"x2-x3=1e6", {-80, 80, 5, 1000000, 80, 20, 1000000, -80, 20, -80, -80, 5}, true},
+    {"x2-x3=1e6", {-80, 80, 5, 1000000, 80, 20, 1000000, -80, 20, -80, -80, 5}, true, true},
     // As a user would type it: X of corners 2 and 3 = 100000000.
     {"x2-x3=1e8", {-80, 80, 5, 100000000, 80, 20, 100000000, -80, 20, -80, -80, 5}, false},
     // Corners at the edge of the projection's range: edges of 4 billion rows, rows of 4 billion columns.
@@ -78,6 +99,34 @@ void RunPass(benchmark::State& state, const TPassCase& c, TRenderMode mode, TWay
     if (!error.empty()) state.SetLabel("ends with: " + error);
 }
 
+// The inexact filler of the mode over the table of one exact pass: each
+// iteration clears the frame and fills it. The label counts the pixels where
+// its frame differs from the exact one.
+void RunPeerPass(benchmark::State& state, const TPassCase& c, TRenderMode mode) {
+    Setup();
+    try {
+        DrawPolygon(c.coords, 2, mode, nullptr);
+    } catch (const EFloatError& e) {
+        state.SkipWithError((std::string("the exact pass ends with: ") + e.what()).c_str());
+        return;
+    }
+    TRaster& frame = *BackBuffer;
+    const int32_t width = frame.Width(), height = frame.Height();
+    const std::vector<TColor> exact(frame.Pixels(), frame.Pixels() + std::size_t(width) * std::size_t(height));
+    TColor* const pixels = frame.Row(0);
+    for (auto _ : state) {
+        frame.FillRect(0, 0, width, height, 0);
+        if (mode == rmAffine)
+            peers::DrawAffinePeer(ScanLines, height, pixels, width, TextureMap);
+        else
+            peers::DrawPerspectivePeer(ScanLines, height, pixels, width, TextureMap);
+        benchmark::ClobberMemory();
+    }
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < exact.size(); ++i) differing += frame.Pixels()[i] != exact[i];
+    state.SetLabel(std::to_string(differing) + " of " + std::to_string(exact.size()) + " pixels unlike the exact pass");
+}
+
 constexpr int kRepetitions = 5;
 
 // Keeps every benchmark's fastest repetition and prints the ratios at the end.
@@ -92,9 +141,11 @@ public:
     }
 
     void PrintRatios() const {
-        std::printf("\nFastest of %d repetitions; row by row: the renderer without row groups.\n", kRepetitions);
-        std::printf("%-16s %-12s %14s %14s %14s %12s %14s\n", "pass", "mode", "renderer", "row by row", "reference",
-                    "ref/renderer", "/full-frame");
+        std::printf("\nFastest of %d repetitions; row by row: the renderer without row groups; peer: the inexact\n"
+                    "float filler with the frame clear, on the renderer's scan-line table.\n",
+                    kRepetitions);
+        std::printf("%-16s %-12s %14s %14s %14s %12s %14s %14s %13s\n", "pass", "mode", "renderer", "row by row",
+                    "reference", "ref/renderer", "/full-frame", "peer", "renderer/peer");
         for (const char* mode : {"affine", "perspective"}) {
             const double full = Seconds(std::string("pass/full-frame/") + mode + "/renderer");
             for (const TPassCase& c : kCases) {
@@ -102,12 +153,17 @@ public:
                 const double fast = Seconds(key + "/renderer");
                 const double rowByRow = Seconds(key + "/renderer-row-by-row");
                 const double slow = Seconds(key + "/reference");
+                const double peer = Seconds(key + "/peer");
                 std::printf("%-16s %-12s %11.1f us %11.1f us ", c.name, mode, fast * 1e6, rowByRow * 1e6);
                 if (slow > 0)
                     std::printf("%11.1f us %11.1fx ", slow * 1e6, slow / fast);
                 else
                     std::printf("%14s %12s ", "-", "-");
-                std::printf("%13.2fx\n", full > 0 ? fast / full : 0.0);
+                std::printf("%13.2fx ", full > 0 ? fast / full : 0.0);
+                if (peer > 0)
+                    std::printf("%11.1f us %12.2fx\n", peer * 1e6, fast / peer);
+                else
+                    std::printf("%14s %13s\n", "-", "-");
             }
         }
         std::fflush(stdout);
@@ -126,12 +182,15 @@ private:
 // The fastest repetition, next to the mean, median and spread the library adds.
 double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
-benchmark::internal::Benchmark* Register(const std::string& name, const TPassCase& c, TRenderMode mode, TWay way) {
-    return benchmark::RegisterBenchmark(name.c_str(), RunPass, c, mode, way)
-        ->Unit(benchmark::kMicrosecond)
+benchmark::internal::Benchmark* Repeated(benchmark::internal::Benchmark* b) {
+    return b->Unit(benchmark::kMicrosecond)
         ->Repetitions(kRepetitions)
         ->ComputeStatistics("min", Fastest)
         ->DisplayAggregatesOnly(true);
+}
+
+benchmark::internal::Benchmark* Register(const std::string& name, const TPassCase& c, TRenderMode mode, TWay way) {
+    return Repeated(benchmark::RegisterBenchmark(name.c_str(), RunPass, c, mode, way));
 }
 
 int main(int argc, char** argv) {
@@ -144,6 +203,7 @@ int main(int argc, char** argv) {
                 auto* b = Register(base + "/reference", c, mode, TWay::Reference);
                 if (std::string(c.name) == "x2-x3=1e6") b->Iterations(2);
             }
+            if (c.onPeers) Repeated(benchmark::RegisterBenchmark((base + "/peer").c_str(), RunPeerPass, c, mode));
         }
     }
     benchmark::Initialize(&argc, argv);
