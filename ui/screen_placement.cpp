@@ -21,9 +21,15 @@ void Centre(QWidget* window) {
     window->move(CentredPosition(window->screen()->geometry(), window->frameGeometry().size()));
 }
 
+bool FrameKnown(const QWidget* window) { return window->frameGeometry().size() != window->size(); }
+
 // Before a window is mapped, a window manager's frame is not known yet and
-// the outer size is the client size; the first exposure comes after the
-// frame has been put on.
+// the outer size is the client size. The frame is usually known by the
+// first exposure; a busy window manager may put it on later, and Qt learns
+// of it with the move that reparenting into the frame makes. So after the
+// first exposure the window is centred once more when the frame turns up,
+// and never again after that. Without a window manager there is no frame,
+// and nothing moves the window after its first exposure.
 class TCentring : public QObject {
 public:
     explicit TCentring(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
@@ -33,18 +39,28 @@ public:
             Centre(window_);
             handle_ = window_->windowHandle();
             if (handle_ != nullptr) handle_->installEventFilter(this);
-        } else if (watched == handle_ && event->type() == QEvent::Expose && handle_->isExposed()) {
-            Centre(window_);
+        } else if (watched == handle_ && event->type() == QEvent::Expose && handle_->isExposed() && !exposed_) {
+            exposed_ = true;
             handle_->removeEventFilter(this);
-            window_->removeEventFilter(this);
-            deleteLater();
+            Centre(window_);
+            if (FrameKnown(window_)) Done();
+        } else if (watched == window_ && exposed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+                   FrameKnown(window_)) {
+            Done();
+            Centre(window_);
         }
         return false;
     }
 
 private:
+    void Done() {
+        window_->removeEventFilter(this);
+        deleteLater();
+    }
+
     QWidget* window_;
     QPointer<QWindow> handle_;
+    bool exposed_ = false;
 };
 
 }  // namespace

@@ -15,8 +15,9 @@ namespace texmap {
 QPoint CentredPosition(const QRect& area, const QSize& outer);
 
 // Centres the window on its screen with its outer frame, title bar
-// included, as far as the frame is known now; and once more at its first
-// exposure, when the window system has put its frame on. Later showings
+// included, as far as the frame is known now; once more at its first
+// exposure, when the window system has usually put its frame on; and, where
+// the frame comes only after that, once more when it does. Later showings
 // leave the window where it is.
 void CentreOnScreenWhenShown(QWidget* window);
 

@@ -169,8 +169,10 @@ private slots:
     void centredWithItsFrame() {
         new TForm1;
         ShowAndWaitForFirstPass();
+        // A busy window manager may frame the window after its first exposure.
+        if (WindowManagerRuns())
+            QTRY_VERIFY_WITH_TIMEOUT(Form1->frameGeometry().height() > Form1->height(), kTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(Form1->frameGeometry().topLeft(), CentreOf(Form1), kTimeout);
-        if (WindowManagerRuns()) QVERIFY(Form1->frameGeometry().height() > Form1->height());
     }
 
     // The colour-depth notice in its real box, centred with its frame too.
