@@ -17,11 +17,18 @@ QPoint CentredPosition(const QRect& area, const QSize& outer) {
 
 namespace {
 
-void Centre(QWidget* window) {
-    window->move(CentredPosition(window->screen()->geometry(), window->frameGeometry().size()));
+// The outer frame as the window system tells it now. A widget keeps the
+// frame it last heard of until it is moved; its window asks again.
+QRect OuterFrame(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle != nullptr ? handle->frameGeometry() : window->frameGeometry();
 }
 
-bool FrameKnown(const QWidget* window) { return window->frameGeometry().size() != window->size(); }
+void Centre(QWidget* window) {
+    window->move(CentredPosition(window->screen()->geometry(), OuterFrame(window).size()));
+}
+
+bool FrameKnown(const QWidget* window) { return OuterFrame(window).size() != window->size(); }
 
 // Before a window is mapped, a window manager's frame is not known yet and
 // the outer size is the client size. The frame is usually known by the

@@ -48,10 +48,12 @@ xcb_connection_t* Connection() {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
+// A shown window's outer frame as the window system tells it now (the
+// widget's own keeps the last one it heard of until it moves).
+QRect Outer(const QWidget* window) { return window->windowHandle()->frameGeometry(); }
+
 // Where a window's outer frame belongs: centred on its screen.
-QPoint CentreOf(const QWidget* window) {
-    return CentredPosition(window->screen()->geometry(), window->frameGeometry().size());
-}
+QPoint CentreOf(const QWidget* window) { return CentredPosition(window->screen()->geometry(), Outer(window).size()); }
 
 // Counts the exposures of a window.
 class TExposureCounter : public QObject {
@@ -171,8 +173,8 @@ private slots:
         ShowAndWaitForFirstPass();
         // A busy window manager may frame the window after its first exposure.
         if (WindowManagerRuns())
-            QTRY_VERIFY_WITH_TIMEOUT(Form1->frameGeometry().height() > Form1->height(), kTimeout);
-        QTRY_COMPARE_WITH_TIMEOUT(Form1->frameGeometry().topLeft(), CentreOf(Form1), kTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(Outer(Form1).height() > Form1->height(), kTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(Outer(Form1).topLeft(), CentreOf(Form1), kTimeout);
     }
 
     // The colour-depth notice in its real box, centred with its frame too.
@@ -185,9 +187,9 @@ private slots:
             if (box == nullptr) return;
             // The box is closed either way; the comparison below tells.
             (void)QTest::qWaitFor(
-                [&] { return box->windowHandle()->isExposed() && box->frameGeometry().topLeft() == CentreOf(box); },
+                [&] { return box->windowHandle()->isExposed() && Outer(box).topLeft() == CentreOf(box); },
                 kTimeout);
-            shownAt = box->frameGeometry().topLeft();
+            shownAt = Outer(box).topLeft();
             centre = CentreOf(box);
             if (auto* messageBox = qobject_cast<QMessageBox*>(box)) text = messageBox->text();
             box->close();
