@@ -26,10 +26,8 @@ namespace texmap {
 
 #if defined(TEXMAP_SOFT_EXTENDED)
 using Extended = TSoftExtended;
-inline constexpr bool kSoftExtended = true;
 #else
 using Extended = long double;
-inline constexpr bool kSoftExtended = false;
 #endif
 
 }  // namespace texmap

@@ -24,19 +24,21 @@ constexpr double kAffineBound = 16909320.0;
 
 using TAffineSpan = TSpan<2>;  // u, v
 
-// Columns x to last one at a time, each sum checked: the loop for rows whose
-// products may leave the 32-bit range or whose sums may overflow, and the
-// span loop where there are no vectors (there no check can fail).
+// Columns x to last one at a time. Checked, every product's range and every
+// sum is tested: the loop for rows whose products may leave the 32-bit range
+// or whose sums may overflow. Unchecked, the span loop where there are no
+// vectors: its row has been shown to need neither test.
+template <bool kChecked>
 void DrawAffineColumns(TAffineSpan& span) {
     const float du = span.steps[0], dv = span.steps[1];
     float u = span.values[0], v = span.values[1];
     for (int64_t x = span.x; x <= span.last; ++x) {
-        const int32_t tu = AffineTexel(u);
-        const int32_t tv = AffineTexel(v);
+        const int32_t tu = kChecked ? AffineTexel(u) : AffineTexelInRange(u);
+        const int32_t tv = kChecked ? AffineTexel(v) : AffineTexelInRange(v);
         span.pixels[x] = TextureMap[tu][tv];
         // After every column, the last one included.
-        u = AddStored(u, du);
-        v = AddStored(v, dv);
+        u = kChecked ? AddStored(u, du) : u + du;
+        v = kChecked ? AddStored(v, dv) : v + dv;
     }
     span.values[0] = u;
     span.values[1] = v;
@@ -83,7 +85,7 @@ void DrawAffineSpan(TAffineSpan& span) {
     span.x = x;
 }
 #else
-void DrawAffineSpan(TAffineSpan& span) { DrawAffineColumns(span); }
+void DrawAffineSpan(TAffineSpan& span) { DrawAffineColumns<false>(span); }
 #endif
 
 #if defined(TEXMAP_HAVE_WIDE_VECTORS)
@@ -127,9 +129,7 @@ TEXMAP_WIDE_VECTORS void DrawFourAffineSpans(TAffineSpan (&spans)[4]) {
 #pragma GCC diagnostic pop
 #endif
 #else
-// Without 512-bit vectors no group forms; drawing no column would leave
-// every span to DrawAffineSpan all the same.
-void DrawFourAffineSpans(TAffineSpan (&)[4]) {}
+constexpr auto DrawFourAffineSpans = DrawNoGroup<2>;
 #endif
 
 using TAffineGroups = TSpanGroups<2, DrawAffineSpan, DrawFourAffineSpans>;
@@ -161,7 +161,7 @@ void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, TAffineG
         return;
     }
     spans.Flush();
-    DrawAffineColumns(span);
+    DrawAffineColumns<true>(span);
 }
 
 }  // namespace

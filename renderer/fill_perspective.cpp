@@ -22,10 +22,12 @@ namespace {
 
 using TPerspectiveSpan = TSpan<3>;  // u/z, v/z, 1/z
 
-// Columns x to last one at a time, each sum checked: the loop for rows whose
-// sums may overflow, and the span loop where there are no vectors (there no
-// check can fail). Each pixel's two products come from the double estimate
-// where it decides them, else from the formula.
+// Columns x to last one at a time. Checked, every sum is tested: the loop
+// for rows whose sums may overflow. Unchecked, the span loop where there are
+// no vectors: its row has been shown to need no such test. Each pixel's two
+// products come from the double estimate where it decides them, else from
+// the formula, which raises where the pixel fails.
+template <bool kChecked>
 void DrawPerspectiveColumns(TPerspectiveSpan& span) {
     const float duz = span.steps[0], dvz = span.steps[1], diz = span.steps[2];
     float uz = span.values[0], vz = span.values[1], iz = span.values[2];
@@ -41,9 +43,9 @@ void DrawPerspectiveColumns(TPerspectiveSpan& span) {
             tv = PerspectiveTexelExact(vz, iz);
         }
         span.pixels[x] = TextureMap[tu][tv];
-        uz = AddStored(uz, duz);
-        vz = AddStored(vz, dvz);
-        iz = AddStored(iz, diz);
+        uz = kChecked ? AddStored(uz, duz) : uz + duz;
+        vz = kChecked ? AddStored(vz, dvz) : vz + dvz;
+        iz = kChecked ? AddStored(iz, diz) : iz + diz;
     }
     span.values[0] = uz;
     span.values[1] = vz;
@@ -113,7 +115,7 @@ void DrawPerspectiveSpan(TPerspectiveSpan& span) {
     span.x = x;
 }
 #else
-void DrawPerspectiveSpan(TPerspectiveSpan& span) { DrawPerspectiveColumns(span); }
+void DrawPerspectiveSpan(TPerspectiveSpan& span) { DrawPerspectiveColumns<false>(span); }
 #endif
 
 #if defined(TEXMAP_HAVE_WIDE_VECTORS)
@@ -202,9 +204,7 @@ TEXMAP_WIDE_VECTORS void DrawFourPerspectiveSpans(TPerspectiveSpan (&spans)[4]) 
 #pragma GCC diagnostic pop
 #endif
 #else
-// Without 512-bit vectors no group forms; drawing no column would leave
-// every span to DrawPerspectiveSpan all the same.
-void DrawFourPerspectiveSpans(TPerspectiveSpan (&)[4]) {}
+constexpr auto DrawFourPerspectiveSpans = DrawNoGroup<3>;
 #endif
 
 using TPerspectiveGroups = TSpanGroups<3, DrawPerspectiveSpan, DrawFourPerspectiveSpans>;
@@ -235,7 +235,7 @@ void DrawPerspectiveRow(const TScanLine& row, TColor* pixels, int32_t width, TPe
     }
     // Sums that may overflow: one column at a time, every addition checked.
     spans.Flush();
-    DrawPerspectiveColumns(span);
+    DrawPerspectiveColumns<true>(span);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 //
 // The renderer stores every real as a 32-bit float and evaluates each formula
 // with a 64-bit significand (Extended) before rounding it to float where it
-// is stored. Errors are detected by explicit tests on
-// the operands and results rather than by hardware traps, so the checks below
-// are the only places that raise them.
+// is stored. Errors are detected by explicit tests on the operands and
+// results rather than by hardware traps, so the checks below are the only
+// places that raise them.
 #pragma once
 
 #include <cfenv>

@@ -24,7 +24,7 @@ struct TEdgeEnd {
 TEdgeEnd EdgeEnd(const TVertex& corner) {
     TEdgeEnd end;
     end.IZ = StoreFloat(DivideExtended(Extended(1), corner.Z));  // of the exact integer, not of Z rounded to float
-    end.UZ = StoreFloat(Extended{corner.U} * end.IZ);     // from the 1/z already rounded to 32 bits
+    end.UZ = StoreFloat(Extended{corner.U} * end.IZ);  // from the 1/z already rounded to 32 bits
     end.VZ = StoreFloat(Extended{corner.V} * end.IZ);
     return end;
 }

@@ -55,46 +55,8 @@ public:
         class_ = TClass::Finite;
     }
 
-    TSoftExtended(float value) noexcept {
-        const uint32_t bits = BitCast<uint32_t>(value);
-        const uint32_t field = (bits >> 23) & 0xFF;
-        const uint64_t fraction = bits & 0x7FFFFF;
-        negative_ = (bits >> 31) != 0;
-        if (field == 0xFF) {
-            class_ = fraction != 0 ? TClass::NaN : TClass::Infinite;
-        } else if (field != 0) {
-            significand_ = (fraction | 0x800000) << 40;
-            exponent_ = static_cast<int32_t>(field) - 127;
-            class_ = TClass::Finite;
-        } else if (fraction != 0) {
-            // Subnormal: fraction * 2^-149. With s leading zeros in 64 bits,
-            // m = fraction << s and e - 63 = -149 - s.
-            const int shift = std::countl_zero(fraction);
-            significand_ = fraction << shift;
-            exponent_ = -86 - shift;
-            class_ = TClass::Finite;
-        }
-    }
-
-    TSoftExtended(double value) noexcept {
-        const uint64_t bits = BitCast<uint64_t>(value);
-        const uint32_t field = static_cast<uint32_t>(bits >> 52) & 0x7FF;
-        const uint64_t fraction = bits & 0xFFFFFFFFFFFFF;
-        negative_ = (bits >> 63) != 0;
-        if (field == 0x7FF) {
-            class_ = fraction != 0 ? TClass::NaN : TClass::Infinite;
-        } else if (field != 0) {
-            significand_ = (fraction | 0x10000000000000) << 11;
-            exponent_ = static_cast<int32_t>(field) - 1023;
-            class_ = TClass::Finite;
-        } else if (fraction != 0) {
-            // Subnormal: fraction * 2^-1074, so e - 63 = -1074 - s.
-            const int shift = std::countl_zero(fraction);
-            significand_ = fraction << shift;
-            exponent_ = -1011 - shift;
-            class_ = TClass::Finite;
-        }
-    }
+    TSoftExtended(float value) noexcept : TSoftExtended(FromBinary<23, 8>(BitCast<uint32_t>(value))) {}
+    TSoftExtended(double value) noexcept : TSoftExtended(FromBinary<52, 11>(BitCast<uint64_t>(value))) {}
 
     // A finite value m * 2^(exponent - 63) from any significand (zero gives
     // a zero of the sign), normalised and held to the exponent range. Exact
@@ -150,6 +112,30 @@ public:
     }
 
 private:
+    // The exact value of an IEEE binary format's bit pattern, with
+    // fractionBits stored fraction bits and exponentBits exponent bits
+    // (float: 23 and 8, double: 52 and 11); bias = 2^(exponentBits - 1) - 1.
+    //  1. A normal value is (2^f + fraction) * 2^(field - bias - f): the
+    //     significand, hidden bit on top, shifted up to bit 63, and exponent
+    //     field - bias.
+    //  2. A subnormal is fraction * 2^(1 - bias - f). With s leading zeros
+    //     in 64 bits, m = fraction << s and e - 63 = 1 - bias - f - s.
+    template <int fractionBits, int exponentBits>
+    static constexpr TSoftExtended FromBinary(uint64_t bits) noexcept {
+        constexpr int32_t bias = (int32_t{1} << (exponentBits - 1)) - 1;
+        constexpr uint64_t maxField = (uint64_t{1} << exponentBits) - 1;
+        const uint64_t field = (bits >> fractionBits) & maxField;
+        const uint64_t fraction = bits & ((uint64_t{1} << fractionBits) - 1);
+        const bool negative = ((bits >> (fractionBits + exponentBits)) & 1) != 0;
+        if (field == maxField) return TSoftExtended(fraction != 0 ? TClass::NaN : TClass::Infinite, negative, 0, 0);
+        if (field != 0)
+            return TSoftExtended(TClass::Finite, negative, static_cast<int32_t>(field) - bias,
+                                 (fraction | uint64_t{1} << fractionBits) << (63 - fractionBits));
+        if (fraction == 0) return Zero(negative);
+        const int shift = std::countl_zero(fraction);
+        return TSoftExtended(TClass::Finite, negative, 64 - bias - fractionBits - shift, fraction << shift);
+    }
+
     constexpr TSoftExtended(TClass kind, bool negative, int32_t exponent, uint64_t significand) noexcept
         : significand_(significand), exponent_(exponent), negative_(negative), class_(kind) {}
 

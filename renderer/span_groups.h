@@ -88,6 +88,11 @@ private:
     TSpan<N> held_[4]{};
 };
 
+// The four-row loop of a build without 512-bit vectors, where no group
+// forms: it draws no column, which would leave every span to DrawOne.
+template <int N>
+void DrawNoGroup(TSpan<N> (&)[4]) {}
+
 // How many columns, from each span's x on, all four spans have.
 template <int N>
 int64_t CommonColumns(const TSpan<N> (&spans)[4]) {

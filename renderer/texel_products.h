@@ -15,6 +15,9 @@ namespace texmap {
 // product is exact and truncates as the extended one would.
 inline int32_t AffineTexel(float t) { return TexelIndex(TruncToInt32(127.0 * double{t})); }
 
+// The same where 127 × t is known to truncate into 32 bits.
+inline int32_t AffineTexelInRange(float t) { return TexelIndex(static_cast<int32_t>(127.0 * double{t})); }
+
 // Perspective, the formula itself: the quotient and its product with 127
 // keep 64 significant bits up to the truncation.
 inline int32_t PerspectiveTexelExact(float tz, float iz) {
