@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "inexact_peers.h"
+#include "labelled_texture.h"
 #include "reference_renderer.h"
 #include "renderer.h"
 #include "span_groups.h"
@@ -71,7 +72,7 @@ void Setup() {
     if (done) return;
     done = true;
     SetupView(400, 289);
-    CaptureTexture([](int32_t column, int32_t row) { return static_cast<TColor>(column | row << 8 | 1 << 16); });
+    test::CaptureLabelledTexture();
     gReferenceFrame.SetWidth(400);
     gReferenceFrame.SetHeight(289);
 }

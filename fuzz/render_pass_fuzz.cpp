@@ -14,11 +14,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "default_corners.h"
 #include "float_state.h"
+#include "labelled_texture.h"
+#include "reference_comparison.h"
 #include "reference_renderer.h"
 #include "renderer.h"
 #include "span_groups.h"
@@ -27,14 +30,10 @@ using namespace texmap;
 
 namespace {
 
+using test::kDefaultCorners;
+
 constexpr int32_t kWidth = 400;
 constexpr int32_t kHeight = 289;
-constexpr int32_t kDefaultCorners[12] = {-80, 80, 5, 80, 80, 20, 80, -80, 20, -80, -80, 5};
-
-// The reference steps every row and column; beyond these spans a run would
-// cost more than it tells.
-constexpr int64_t kShortEdge = 1 << 16;
-constexpr int64_t kShortColumns = 1 << 18;  // all rows of the view together
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "render_pass_fuzz: %s\n", what);
@@ -49,27 +48,18 @@ std::vector<TColor> Pixels(const TRaster& frame) {
     return {frame.Pixels(), frame.Pixels() + static_cast<size_t>(frame.Width()) * frame.Height()};
 }
 
-const char* MessageOf(TFloatFault fault) {
-    switch (fault) {
-    case TFloatFault::InvalidOperation: return "Invalid floating point operation";
-    case TFloatFault::DivisionByZero: return "Floating point division by zero";
-    case TFloatFault::Overflow: return "Floating point overflow";
-    }
-    Fail("unknown fault");
-}
-
 struct TSetup {
     std::vector<TColor> defaultPicture;
-    TRaster referenceFrame;
-    TScanLine referenceTable[kMaxViewHeight];
 
     TSetup() {
         SetupView(kWidth, kHeight);
-        CaptureTexture([](int32_t column, int32_t row) { return static_cast<TColor>(column | row << 8 | 1 << 16); });
+        test::CaptureLabelledTexture();
         DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);
         defaultPicture = Pixels(*BackBuffer);
+        TRaster referenceFrame;
         referenceFrame.SetWidth(kWidth);
         referenceFrame.SetHeight(kHeight);
+        static TScanLine referenceTable[kMaxViewHeight];
         reference::DrawPolygon(kDefaultCorners, 2, rmAffine, referenceTable, referenceFrame,
                                reference::TOutsideColumns::Unchecked);
         Check(Pixels(referenceFrame) == defaultPicture, "the default picture differs from the reference's");
@@ -86,52 +76,6 @@ int32_t ReadInt32(const uint8_t* data, size_t size, size_t at) {
     for (size_t k = 0; k < 4; ++k)
         if (at + k < size) value |= uint32_t{data[at + k]} << (8 * k);
     return static_cast<int32_t>(value);
-}
-
-// Runs the reference over the pass's corners (already in Vertices) when
-// every edge and every row is short, and holds the renderer's outcome,
-// table and frame against it.
-void CompareWithReference(TSetup& setup, TRenderMode mode, bool walked, std::optional<TFloatFault> fault) {
-    for (int k = 0; k < 4; ++k) {
-        const int64_t rows = int64_t{Vertices[(k + 1) % 4].SY} - Vertices[k].SY;
-        if (rows > kShortEdge || rows < -kShortEdge) return;
-    }
-    TScanLine* table = setup.referenceTable;
-    for (int32_t y = 0; y < kHeight; ++y) table[y].State = 0;
-    std::optional<TFloatFault> referenceFault;
-    try {
-        reference::ScanEdge(0, 1, table, kHeight);
-        reference::ScanEdge(1, 2, table, kHeight);
-        reference::ScanEdge(2, 3, table, kHeight);
-        reference::ScanEdge(3, 0, table, kHeight);
-    } catch (const EFloatError& e) {
-        referenceFault = e.Fault();
-    }
-    if (referenceFault) {
-        Check(!walked && fault == referenceFault, "the edge walk ends otherwise than the reference's");
-        return;
-    }
-    Check(walked, "the edge walk fails where the reference's does not");
-    int64_t columns = 0;
-    for (int32_t y = 0; y < kHeight; ++y) {
-        Check(reference::SameRow(ScanLines[y], table[y]), "a row of the table differs from the reference's");
-        if (table[y].State == 2) columns += int64_t{table[y].XRight} - table[y].XLeft + 1;
-    }
-    if (columns > kShortColumns) return;
-
-    TRaster& frame = setup.referenceFrame;
-    frame.FillRect(0, 0, kWidth, kHeight, 0);
-    try {
-        if (mode == rmAffine)
-            reference::DrawAffine(table, frame, reference::TOutsideColumns::Unchecked);
-        else
-            reference::DrawPerspective(table, frame, reference::TOutsideColumns::Unchecked);
-        referenceFault.reset();
-    } catch (const EFloatError& e) {
-        referenceFault = e.Fault();
-    }
-    Check(fault == referenceFault, "the fill ends otherwise than the reference's");
-    Check(Pixels(frame) == Pixels(*BackBuffer), "the frame differs from the reference's");
 }
 
 }  // namespace
@@ -154,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         });
     } catch (const EFloatError& e) {
         fault = e.Fault();
-        Check(std::strcmp(e.what(), MessageOf(e.Fault())) == 0, "an error with another message");
+        Check(e.what() == test::FaultMessage(e.Fault()), "an error with another message");
     }
     Check(test::CaptureFloatState() == before, "the pass changed the floating-point state");
     Check(told <= 1, "notified more than once");
@@ -171,7 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (TColor c : Pixels(*BackBuffer)) Check(c == 0, "a pass that failed in the walk drew something");
     }
 
-    CompareWithReference(setup, mode, walked, fault);
+    const test::TPassOutcome outcome = !walked ? test::WalkFails(*fault)
+                                       : fault ? test::FillFails(*fault)
+                                               : test::kDraws;
+    if (const std::optional<std::string> difference = test::DifferenceFromReference(outcome, mode))
+        Fail(difference->c_str());
     UseWideVectors(true);
 
     DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include "comparison_image.h"
+#include "coordinate_fields.h"
 #include "float_error.h"
 #include "frame_image.h"
 #include "int_conversion.h"
@@ -64,11 +66,13 @@ int Run(const TRenderOptions& options) {
 
     // The same start-up as the window's: the view first, then the texture.
     SetupView(options.width, options.height);
-    CaptureTexture([&picture](int32_t column, int32_t row) { return ImagePixelColor(picture, column, row); });
+    CaptureTexture(picture);
 
+    TCoordinateTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = options.coordinateTexts.at(i).toStdString();
     int32_t coords[12];
     try {
-        ConvertCoordinates(options.coordinateTexts, coords);
+        ConvertCoordinates(texts, coords);
     } catch (const EConvertError& error) {
         return ReportFailure(error);
     }

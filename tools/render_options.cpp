@@ -2,7 +2,6 @@
 
 #include <limits>
 #include <optional>
-#include <string>
 #include <tuple>
 #include <utility>
 
@@ -12,7 +11,6 @@
 #include <QImageWriter>
 #include <QRegularExpression>
 
-#include "int_conversion.h"
 #include "output_files.h"
 #include "view.h"
 
@@ -240,13 +238,6 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
     if (o.coordinateTexts.size() != 12)
         return UsageError(QStringLiteral("expected 12 corner coordinates, got %1.").arg(o.coordinateTexts.size()));
     return outcome;
-}
-
-void ConvertCoordinates(const QStringList& texts, int32_t (&coords)[12]) {
-    for (int i = 0; i < 12; ++i) {
-        const std::string text = texts.at(i).toStdString();
-        coords[i] = TextToInt(text);
-    }
 }
 
 }  // namespace texmap

@@ -47,8 +47,4 @@ inline constexpr int kExitUsage = 2;
 // exit code kExitUsage with a short usage on standard error.
 TParseOutcome ParseRenderOptions(const QStringList& arguments);
 
-// Converts the twelve coordinate texts in order with TextToInt; the first
-// that fails raises its EConvertError and the later ones are not read.
-void ConvertCoordinates(const QStringList& texts, int32_t (&coords)[12]);
-
 }  // namespace texmap

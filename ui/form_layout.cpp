@@ -174,6 +174,8 @@ void TForm1::BuildControls() {
     Label2 = MakeLabel(GroupBox3, "Label2", QStringLiteral("Point 1:"), {13, 32, 36, 13});
     Label3 = MakeLabel(GroupBox3, "Label3", QStringLiteral("Point 2:"), {13, 56, 36, 13});
     Label4 = MakeLabel(GroupBox3, "Label4", QStringLiteral("Point 3:"), {13, 80, 36, 13});
+    // The default corners; the checks of the renderer start from the same
+    // ones (verification/default_corners.h): change both together.
     Edit1 = MakeField(GroupBox3, "Edit1", QStringLiteral("-80"), {56, 32, 41, 21});
     Edit2 = MakeField(GroupBox3, "Edit2", QStringLiteral("80"), {104, 32, 41, 21});
     Edit3 = MakeField(GroupBox3, "Edit3", QStringLiteral("5"), {152, 32, 41, 21});

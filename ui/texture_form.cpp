@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "coordinate_fields.h"
 #include "frame_image.h"
 #include "image_view.h"
 #include "int_conversion.h"
@@ -93,8 +94,7 @@ void TForm1::TrackBar1Change(QObject*) {
 
 void TForm1::FormCreate(QObject*) {
     SetupView(Image2->width(), Image2->height());
-    const QImage& texture = Image1->Picture();
-    CaptureTexture([&texture](int32_t column, int32_t row) { return ImagePixelColor(texture, column, row); });
+    CaptureTexture(Image1->Picture());
     CheckColourDepth(screen()->depth());
 }
 
@@ -211,9 +211,11 @@ void RedrawPolygon() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const TNormalCursorOnExit normalCursor;
 
-    int32_t coords[12];
+    TCoordinateTexts texts;
     const std::array<QLineEdit*, 12> fields = Form1->CoordinateFields();
-    for (std::size_t i = 0; i < fields.size(); ++i) coords[i] = TextToInt(fields[i]->text().toStdString());
+    for (std::size_t i = 0; i < fields.size(); ++i) texts[i] = fields[i]->text().toStdString();
+    int32_t coords[12];
+    ConvertCoordinates(texts, coords);
     const int32_t repeat = Form1->TrackBar1->value();
     const TRenderMode mode = Form1->RadioButton1->isChecked() ? rmAffine : rmPerspective;
 

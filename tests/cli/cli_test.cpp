@@ -27,7 +27,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "frame_image.h"
+#include "comparison_image.h"
 
 namespace {
 

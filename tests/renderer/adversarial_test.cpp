@@ -14,45 +14,26 @@
 
 #include "float_error.h"
 #include "float_state.h"
-#include "reference_renderer.h"
+#include "reference_comparison.h"
 #include "renderer_fixture.h"
 
 namespace texmap::test {
 namespace {
 
-enum class TEnd { Draws, WalkFails, FillFails };
-
-struct TOutcome {
-    TEnd End;
-    TFloatFault Fault;
-    bool operator==(const TOutcome&) const = default;
-};
-
-constexpr TOutcome kDraws{TEnd::Draws, TFloatFault::InvalidOperation};
-constexpr TOutcome WalkFails(TFloatFault f) { return {TEnd::WalkFails, f}; }
-constexpr TOutcome FillFails(TFloatFault f) { return {TEnd::FillFails, f}; }
 constexpr TFloatFault kInvalid = TFloatFault::InvalidOperation;
 constexpr TFloatFault kByZero = TFloatFault::DivisionByZero;
 
-std::string Describe(const TOutcome& o) {
-    if (o.End == TEnd::Draws) return "draws";
-    const std::string fault = EFloatError(o.Fault).what();
-    return (o.End == TEnd::WalkFails ? "fails in the walk: " : "fails in the fill: ") + fault;
-}
-
-void PrintTo(const TOutcome& o, std::ostream* os) { *os << Describe(o); }
-
 // Expected outcomes for repeat 1 and 8, each in both modes.
 struct TExpected {
-    TOutcome Affine1, Perspective1, Affine8, Perspective8;
-    TOutcome For(int32_t repeat, TRenderMode mode) const {
+    TPassOutcome Affine1, Perspective1, Affine8, Perspective8;
+    TPassOutcome For(int32_t repeat, TRenderMode mode) const {
         if (repeat == 1) return mode == rmAffine ? Affine1 : Perspective1;
         return mode == rmAffine ? Affine8 : Perspective8;
     }
 };
-constexpr TExpected All(TOutcome o) { return {o, o, o, o}; }
+constexpr TExpected All(TPassOutcome o) { return {o, o, o, o}; }
 // Affine and perspective differ, whatever the repeat.
-constexpr TExpected ByMode(TOutcome affine, TOutcome perspective) { return {affine, perspective, affine, perspective}; }
+constexpr TExpected ByMode(TPassOutcome affine, TPassOutcome perspective) { return {affine, perspective, affine, perspective}; }
 
 // The frame a long pass must leave: non-black exactly inside these bounds.
 struct TDrawn {
@@ -63,22 +44,16 @@ std::vector<TColor> Frame() {
     return {BackBuffer->Pixels(), BackBuffer->Pixels() + BackBuffer->Width() * BackBuffer->Height()};
 }
 
-// Beyond these spans the reference would take too long to run here.
-constexpr int64_t kShortEdge = 1 << 16;
-constexpr int64_t kShortColumns = 1 << 18;
-
 class AdversarialTest : public RendererTest {
 protected:
     void SetUp() override {
         RendererTest::SetUp();
         DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);
         defaultPicture_ = Frame();
-        referenceFrame_.SetWidth(400);
-        referenceFrame_.SetHeight(289);
     }
 
     // A whole pass; its outcome.
-    static TOutcome Pass(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode) {
+    static TPassOutcome Pass(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode) {
         int told = 0;
         try {
             DrawPolygon(coords, repeat, mode, [&](TRenderMode m) {
@@ -87,7 +62,7 @@ protected:
             });
         } catch (const EFloatError& e) {
             EXPECT_LE(told, 1);
-            return {told == 1 ? TEnd::FillFails : TEnd::WalkFails, e.Fault()};
+            return {told == 1 ? TPassEnd::FillFails : TPassEnd::WalkFails, e.Fault()};
         }
         EXPECT_EQ(told, 1);
         return kDraws;
@@ -95,7 +70,7 @@ protected:
 
     // The walk and fill of a pass from corners already placed in Vertices,
     // for projected positions that no corner coordinates reach.
-    static TOutcome PlacedPass(TRenderMode mode) {
+    static TPassOutcome PlacedPass(TRenderMode mode) {
         bool walked = false;
         try {
             TFloatEnvironmentGuard floatEnvironment;
@@ -108,14 +83,14 @@ protected:
             walked = true;
             DrawScanLines(mode);
         } catch (const EFloatError& e) {
-            return {walked ? TEnd::FillFails : TEnd::WalkFails, e.Fault()};
+            return {walked ? TPassEnd::FillFails : TPassEnd::WalkFails, e.Fault()};
         }
         return kDraws;
     }
 
     // What must hold after any pass, given its outcome.
-    void CheckAfter(const TOutcome& outcome, TRenderMode mode, const std::optional<TDrawn>& drawn) {
-        if (outcome.End == TEnd::WalkFails) {
+    void CheckAfter(const TPassOutcome& outcome, TRenderMode mode, const std::optional<TDrawn>& drawn) {
+        if (outcome.End == TPassEnd::WalkFails) {
             for (TColor c : Frame()) ASSERT_EQ(c, 0u) << "a pass that failed in the walk drew something";
         } else {
             for (int32_t y = 0; y < ViewHeight; ++y) {
@@ -133,52 +108,10 @@ protected:
                     ASSERT_EQ(BackBuffer->Pixel(x, y) != 0, inside) << "pixel " << x << ", " << y;
                 }
         }
-        CompareWithReference(outcome, mode);
-    }
-
-    // Holds table, outcome and frame against the step-by-step reference,
-    // from the corners the pass left in Vertices, where all walks are short.
-    void CompareWithReference(const TOutcome& outcome, TRenderMode mode) {
-        for (int k = 0; k < 4; ++k) {
-            const int64_t rows = int64_t{Vertices[(k + 1) % 4].SY} - Vertices[k].SY;
-            if (rows > kShortEdge || rows < -kShortEdge) return;
-        }
-        for (int32_t y = 0; y < ViewHeight; ++y) table_[y].State = 0;
-        std::optional<TOutcome> expected;
-        try {
-            TFloatEnvironmentGuard floatEnvironment;
-            reference::ScanEdge(0, 1, table_, ViewHeight);
-            reference::ScanEdge(1, 2, table_, ViewHeight);
-            reference::ScanEdge(2, 3, table_, ViewHeight);
-            reference::ScanEdge(3, 0, table_, ViewHeight);
-        } catch (const EFloatError& e) {
-            expected = WalkFails(e.Fault());
-        }
-        if (expected) {
-            EXPECT_EQ(outcome, *expected) << Describe(outcome) << " where the reference " << Describe(*expected);
-            return;
-        }
-        ASSERT_NE(outcome.End, TEnd::WalkFails) << "the reference's walk succeeds";
-        int64_t columns = 0;
-        for (int32_t y = 0; y < ViewHeight; ++y) {
-            ASSERT_TRUE(reference::SameRow(ScanLines[y], table_[y])) << "row " << y << " differs from the reference's";
-            if (table_[y].State == 2) columns += int64_t{table_[y].XRight} - table_[y].XLeft + 1;
-        }
-        if (columns > kShortColumns) return;
-        referenceFrame_.FillRect(0, 0, 400, 289, 0);
-        expected = kDraws;
-        try {
-            TFloatEnvironmentGuard floatEnvironment;
-            if (mode == rmAffine)
-                reference::DrawAffine(table_, referenceFrame_, reference::TOutsideColumns::Unchecked);
-            else
-                reference::DrawPerspective(table_, referenceFrame_, reference::TOutsideColumns::Unchecked);
-        } catch (const EFloatError& e) {
-            expected = FillFails(e.Fault());
-        }
-        EXPECT_EQ(outcome, *expected) << Describe(outcome) << " where the reference " << Describe(*expected);
-        EXPECT_TRUE(Frame() == std::vector<TColor>(referenceFrame_.Pixels(), referenceFrame_.Pixels() + 400 * 289))
-            << "the frame differs from the reference's";
+        // Outcome, table and frame as the step-by-step reference gives them,
+        // from the corners the pass left in Vertices, where all walks are short.
+        if (const std::optional<std::string> difference = DifferenceFromReference(outcome, mode))
+            ADD_FAILURE() << *difference;
     }
 
     void ExpectTheDefaultPictureNext() {
@@ -187,8 +120,6 @@ protected:
     }
 
     std::vector<TColor> defaultPicture_;
-    TRaster referenceFrame_;
-    TScanLine table_[kMaxViewHeight];
 };
 
 constexpr int32_t kMin = INT_MIN;
@@ -262,9 +193,9 @@ TEST_F(AdversarialTest, HostilePassesEndAsTheRulesSayAndLeaveTheNextPassNormal) 
             for (TRenderMode mode : {rmAffine, rmPerspective}) {
                 SCOPED_TRACE(::testing::Message() << c.what << ", repeat " << repeat << ", mode " << mode);
                 const TFloatState before = CaptureFloatState();
-                const TOutcome outcome = Pass(c.coords, repeat, mode);
+                const TPassOutcome outcome = Pass(c.coords, repeat, mode);
                 EXPECT_TRUE(CaptureFloatState() == before);
-                const TOutcome expected = c.expected.For(repeat, mode);
+                const TPassOutcome expected = c.expected.For(repeat, mode);
                 EXPECT_EQ(outcome, expected) << Describe(outcome) << ", not " << Describe(expected);
                 CheckAfter(outcome, mode, outcome == kDraws ? c.drawn : std::nullopt);
                 ExpectTheDefaultPictureNext();
@@ -285,7 +216,7 @@ TEST_F(AdversarialTest, EachCoordinateAtEitherEndOfTheRangeDraws) {
                         coords[3 * corner + axis] = value;
                         SCOPED_TRACE(::testing::Message() << "corner " << corner + 1 << " axis " << "XYZ"[axis] << " = "
                                                           << value << ", repeat " << repeat << ", mode " << mode);
-                        const TOutcome outcome = Pass(coords, repeat, mode);
+                        const TPassOutcome outcome = Pass(coords, repeat, mode);
                         EXPECT_EQ(outcome, kDraws) << Describe(outcome);
                         CheckAfter(outcome, mode, std::nullopt);
                         ExpectTheDefaultPictureNext();
@@ -329,8 +260,8 @@ TEST_F(AdversarialTest, PlacedCornersAtTheEndsOfTheRangeEndAsTheRulesSay) {
                 const float r = static_cast<float>(repeat);
                 const float u[4] = {0, r, r, 0}, v[4] = {0, 0, r, r};
                 for (int n = 0; n < 4; ++n) PlaceCorner(n, c.corners[n].SX, c.corners[n].SY, c.corners[n].Z, u[n], v[n]);
-                const TOutcome outcome = PlacedPass(mode);
-                const TOutcome expected = c.expected.For(repeat, mode);
+                const TPassOutcome outcome = PlacedPass(mode);
+                const TPassOutcome expected = c.expected.For(repeat, mode);
                 EXPECT_EQ(outcome, expected) << Describe(outcome) << ", not " << Describe(expected);
                 CheckAfter(outcome, mode, outcome == kDraws ? c.drawn : std::nullopt);
                 ExpectTheDefaultPictureNext();
@@ -394,7 +325,7 @@ struct TFailingPass {
     int32_t coords[12];
     int32_t repeat;
     TRenderMode mode;
-    TOutcome outcome;
+    TPassOutcome outcome;
 };
 
 const TFailingPass kFailingPasses[] = {
@@ -416,7 +347,7 @@ TEST_F(AdversarialTest, AFailedPassLeavesTheCallersFloatingPointStateExactlyAsIt
             std::feclearexcept(FE_ALL_EXCEPT);
             state.set();
             const TFloatState before = CaptureFloatState();
-            const TOutcome outcome = Pass(pass.coords, pass.repeat, pass.mode);
+            const TPassOutcome outcome = Pass(pass.coords, pass.repeat, pass.mode);
             const TFloatState after = CaptureFloatState();
             DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);
             const TFloatState afterNext = CaptureFloatState();

@@ -2,7 +2,7 @@
 // command-line renderer and the window.
 //
 // The renderer's colour is 0x00BBGGRR (red in the low byte, top byte 0);
-// Qt's QRgb is 0xAARRGGBB. Both functions keep the 8-bit channels exactly.
+// Qt's QRgb is 0xAARRGGBB. Every conversion keeps the 8-bit channels exactly.
 #pragma once
 
 #include <QImage>
@@ -22,14 +22,9 @@ QImage FrameToImage(const TRaster& raster);
 // ignored. The pixel must lie inside the picture.
 TColor ImagePixelColor(const QImage& image, int x, int y);
 
-// The picture --compare writes: affine | perspective | difference, side by
-// side (3 × width by height). The difference panel shows the affine frame
-// dimmed to grey where the two frames agree, and the perspective frame in
-// shades of the marker colour where they differ. Both frames must have the
-// same size. Null when either frame is null or memory runs out.
-QImage ComparisonImage(const QImage& affine, const QImage& perspective);
-
-// The marker hue of the difference panel (at full brightness).
-inline constexpr QRgb kDifferenceMarker = 0xFFFF00FFu;  // magenta
+// Fills the renderer's texture table from the picture's top-left 128 × 128
+// pixels, each read with ImagePixelColor. The picture must be at least that
+// large.
+void CaptureTexture(const QImage& picture);
 
 }  // namespace texmap

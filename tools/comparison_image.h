@@ -1,0 +1,18 @@
+// The side-by-side comparison of the two modes that texmap-render writes.
+#pragma once
+
+#include <QImage>
+
+namespace texmap {
+
+// The picture --compare writes: affine | perspective | difference, side by
+// side (3 × width by height). The difference panel shows the affine frame
+// dimmed to grey where the two frames agree, and the perspective frame in
+// shades of the marker colour where they differ. Both frames must have the
+// same size. Null when either frame is null or memory runs out.
+QImage ComparisonImage(const QImage& affine, const QImage& perspective);
+
+// The marker hue of the difference panel (at full brightness).
+inline constexpr QRgb kDifferenceMarker = 0xFFFF00FFu;  // magenta
+
+}  // namespace texmap
