@@ -6,8 +6,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # under wine, WebAssembly under node, and x86-64 with the integer Extended.
 PLATFORMS := arm64 windows wasm soft-extended
 
-.PHONY: all deps configure build test test-valgrind test-sanitize test-platforms $(addprefix test-,$(PLATFORMS)) \
-        test-consumer fuzz run bench clean
+.PHONY: all deps configure build package test test-valgrind test-package test-sanitize test-platforms \
+        $(addprefix test-,$(PLATFORMS)) test-consumer fuzz run bench clean
 
 all: build
 
@@ -20,13 +20,20 @@ configure: deps
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
+# The Debian package of both programs, in build/package/ (the folder holds
+# only the newest one).
+package: build
+	rm -f build/package/*.deb
+	cmake --build --preset default --target package
+
 # The plain run first, then the damaged-texture cases under valgrind, the
-# other platforms (all four, even when one fails), a project that includes
-# texmap, the same tests under the sanitizers, and a bounded run of each fuzz
-# target.
+# Debian package, the other platforms (all four, even when one fails), a
+# project that includes texmap, the same tests under the sanitizers, and a
+# bounded run of each fuzz target.
 test: build
 	ctest --preset default -j $(JOBS)
 	$(MAKE) --no-print-directory test-valgrind
+	$(MAKE) --no-print-directory test-package
 	$(MAKE) --no-print-directory -k test-platforms
 	$(MAKE) --no-print-directory test-consumer
 	$(MAKE) --no-print-directory test-sanitize
@@ -37,6 +44,10 @@ test: build
 # uninitialised memory.
 test-valgrind: build
 	TEXMAP_RENDER_VALGRIND=1 ./build/bin/cli_tests --gtest_filter='CliFaultTest.DamagedTexturesAreRefused'
+
+# The package's files in their places, lintian and the AppStream validator.
+test-package: package
+	bash tests/package/check_package.sh build/package
 
 test-sanitize: deps
 	cmake --preset sanitize

@@ -22,6 +22,10 @@ packages=(
   g++-aarch64-linux-gnu qemu-user
   g++-mingw-w64-x86-64 wine64
   emscripten nodejs node-acorn
+  # make package: texmap-render's manual page from its --help, and the
+  # libraries the programs need (dpkg-shlibdeps); make test-package checks
+  # the package with lintian and the AppStream validator
+  help2man dpkg-dev lintian appstream
 )
 
 missing=()
