@@ -112,6 +112,10 @@ std::vector<std::string> GreyVisualArguments() {
 }
 
 void GiveGreyWindowsAGreyColourMap() {
+    // Only the xcb platform's windows are X windows. The offscreen platform
+    // answers as an X11 application too, with no connection until it makes
+    // an OpenGL context, and window ids of its own.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 != nullptr) new TGreyColourMap(x11->connection());
 }

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "error_report.h"
+#include "grey_display.h"
 #include "image_view.h"
 #include "texture_form.h"
 #include "view.h"
@@ -650,6 +651,13 @@ private slots:
         QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box->button(QMessageBox::Ok)->text().remove(QLatin1Char('&')), QStringLiteral("OK"));
         QVERIFY(box->isModal());
+    }
+
+    // The program gives grey windows their colour map before it makes the
+    // form; on this platform that must leave the windows alone.
+    void greyColourMapOnlyForXWindows() {
+        GiveGreyWindowsAGreyColourMap();
+        ShowAndWaitForFirstPass();
     }
 
     void colourDepthNotice_data() {
