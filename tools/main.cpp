@@ -59,8 +59,9 @@ int Run(const TRenderOptions& options) {
         return kExitUsage;
     }
     if (picture.width() < kTextureSize || picture.height() < kTextureSize) {
-        PrintError(QStringLiteral("the texture picture '%1' is %2x%3 pixels; it must be at least 128x128.")
-                       .arg(options.texture, QString::number(picture.width()), QString::number(picture.height())));
+        PrintError(QStringLiteral("the texture picture '%1' is %2x%3 pixels; it must be at least %4x%4.")
+                       .arg(options.texture, QString::number(picture.width()), QString::number(picture.height()),
+                            QString::number(kTextureSize)));
         return kExitUsage;
     }
 

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "output_files.h"
+#include "texture.h"
 #include "view.h"
 
 namespace texmap {
@@ -43,9 +44,9 @@ const QString kDescription = QStringLiteral(
     "Exit status: 0 success; 1 a coordinate that is no integer, a failed pass\n"
     "(floating-point error), an output that cannot be written, or not enough\n"
     "memory; 2 a usage error, including a texture that is not a regular file,\n"
-    "cannot be read, is damaged or is smaller than 128x128, two outputs to one\n"
+    "cannot be read, is damaged or is smaller than %1x%1, two outputs to one\n"
     "file, and an output extension with no picture format or one too small for\n"
-    "the picture.");
+    "the picture.").arg(kTextureSize);
 
 // Only plain decimal digits: options are not coordinate fields.
 std::optional<int32_t> ParseCount(const QString& text, int32_t min, int32_t max) {
@@ -97,15 +98,22 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
                                   QStringLiteral("Fill mode: affine (linear along each row, the default) or "
                                                  "perspective (divides by 1/z at every pixel)."),
                                   QStringLiteral("affine|perspective"));
-    const QCommandLineOption repeat(QStringLiteral("repeat"),
-                                    QStringLiteral("Texture repeat along each side, 1 to 8 (default 2)."),
-                                    QStringLiteral("N"));
+    const QCommandLineOption repeat(
+        QStringLiteral("repeat"),
+        QStringLiteral("Texture repeat along each side, %1 to %2 (default %3).").arg(kMinRepeat).arg(kMaxRepeat).arg(
+            TRenderOptions().repeat),
+        QStringLiteral("N"));
     const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("View size, width 1 to 16384, height 1 to 1024 (default 400x289)."),
+                                  QStringLiteral("View size, width 1 to %1, height 1 to %2 (default %3x%4).")
+                                      .arg(kMaxRenderWidth)
+                                      .arg(kMaxViewHeight)
+                                      .arg(TRenderOptions().width)
+                                      .arg(TRenderOptions().height),
                                   QStringLiteral("WxH"));
     const QCommandLineOption texture(QStringLiteral("texture"),
-                                     QStringLiteral("Texture picture, any format Qt reads, at least 128x128; its "
-                                                    "top-left 128x128 pixels are used (default: the built-in one)."),
+                                     QStringLiteral("Texture picture, any format Qt reads, at least %1x%1; its "
+                                                    "top-left %1x%1 pixels are used (default: the built-in one).")
+                                         .arg(kTextureSize),
                                      QStringLiteral("FILE"));
     const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("Write the frame to FILE."),
                                     QStringLiteral("FILE"));
@@ -119,8 +127,10 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
                                                     "they differ (magenta; equal pixels dimmed to grey)."),
                                      QStringLiteral("FILE"));
     const QCommandLineOption passes(QStringLiteral("passes"),
-                                    QStringLiteral("Render the pass N times, 1 to 100000 (default 1), keeping the "
-                                                   "last frame; for timing."),
+                                    QStringLiteral("Render the pass N times, 1 to %1 (default %2), keeping the "
+                                                   "last frame; for timing.")
+                                        .arg(kMaxPasses)
+                                        .arg(TRenderOptions().passes),
                                     QStringLiteral("N"));
     parser.addOptions({mode, repeat, size, texture, output, scanlines, compare, passes});
     parser.addPositionalArgument(QStringLiteral("coordinates"),
@@ -178,7 +188,9 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
     }
     if (parser.isSet(repeat)) {
         const auto value = ParseCount(parser.value(repeat), kMinRepeat, kMaxRepeat);
-        if (!value) return UsageError(QStringLiteral("--repeat must be 1 to 8, not '%1'.").arg(parser.value(repeat)));
+        if (!value)
+            return UsageError(QStringLiteral("--repeat must be %1 to %2, not '%3'.")
+                                  .arg(QString::number(kMinRepeat), QString::number(kMaxRepeat), parser.value(repeat)));
         o.repeat = *value;
     }
     if (parser.isSet(size)) {
@@ -187,8 +199,9 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
         const auto w = match.hasMatch() ? ParseCount(match.captured(1), 1, kMaxRenderWidth) : std::nullopt;
         const auto h = match.hasMatch() ? ParseCount(match.captured(2), 1, kMaxViewHeight) : std::nullopt;
         if (!w || !h)
-            return UsageError(QStringLiteral("--size must be WxH with width 1 to 16384 and height 1 to 1024, not '%1'.")
-                                  .arg(parser.value(size)));
+            return UsageError(QStringLiteral("--size must be WxH with width 1 to %1 and height 1 to %2, not '%3'.")
+                                  .arg(QString::number(kMaxRenderWidth), QString::number(kMaxViewHeight),
+                                       parser.value(size)));
         o.width = *w;
         o.height = *h;
     }
@@ -196,7 +209,8 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
     if (parser.isSet(passes)) {
         const auto value = ParseCount(parser.value(passes), 1, kMaxPasses);
         if (!value)
-            return UsageError(QStringLiteral("--passes must be 1 to 100000, not '%1'.").arg(parser.value(passes)));
+            return UsageError(QStringLiteral("--passes must be 1 to %1, not '%2'.")
+                                  .arg(QString::number(kMaxPasses), parser.value(passes)));
         o.passes = *value;
     }
     for (const auto& [option, target] : {std::pair{&output, &o.output}, std::pair{&compare, &o.compare}}) {

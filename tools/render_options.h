@@ -5,11 +5,12 @@
 #include <QStringList>
 
 #include "draw_polygon.h"
+#include "repeat_range.h"
 
 namespace texmap {
 
-inline constexpr int32_t kMinRepeat = 1;
-inline constexpr int32_t kMaxRepeat = 8;
+// The widest view --size takes (its height is at most kMaxViewHeight) and
+// the most passes --passes runs.
 inline constexpr int32_t kMaxRenderWidth = 16384;
 inline constexpr int32_t kMaxPasses = 100000;
 

@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "image_view.h"
+#include "repeat_range.h"
 #include "texture_form.h"
 #include "window_style.h"
 
@@ -63,9 +64,6 @@ QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& title,
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(geometry);
-    // Painting its own background makes the box opaque to Qt: repainting a
-    // control inside it then leaves the window's own paint (a render pass) alone.
-    box->setAutoFillBackground(true);
     return box;
 }
 
@@ -161,7 +159,7 @@ void TForm1::BuildControls() {
     TrackBar1 = new QSlider(Qt::Horizontal, GroupBox2);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setGeometry(16, 168, 129, 33);
-    TrackBar1->setRange(1, 8);
+    TrackBar1->setRange(kMinRepeat, kMaxRepeat);
     TrackBar1->setValue(2);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
     TrackBar1->setTickInterval(1);
@@ -204,17 +202,23 @@ void TForm1::BuildControls() {
     SpeedButton1->setIcon(RedrawGlyph());
     SpeedButton1->setIconSize(QSize(16, 16));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    // "ro" is the hint's own spelling, kept as the window has always shown it.
     SpeedButton1->setToolTip(QStringLiteral("Click here ro redraw the polygon."));
-    // A raised button at rest, not a flat one that shows only on hover;
-    // opaque like the group boxes, so that its hover highlight runs no pass.
+    // Its background in the window's colour, as the window around it.
     SpeedButton1->setBackgroundRole(QPalette::Window);
-    SpeedButton1->setAutoFillBackground(true);
 
     // The keyboard's way through the window: the mode buttons, the slider,
     // then the fields row by row.
     QWidget* chain[] = {RadioButton1, RadioButton2, TrackBar1, Edit1, Edit2,  Edit3,  Edit4,
                         Edit5,        Edit6,        Edit7,     Edit8, Edit9, Edit10, Edit11, Edit12};
     for (std::size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+
+    // A pass never leads to another. The window's own paint runs a pass,
+    // and Qt leaves out of it whatever opaque children cover; so every
+    // control on the window paints its whole background, and repainting
+    // anything (a frame presented in Image2, the redraw button's hover
+    // highlight, a field inside a group box) runs no pass.
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) control->setAutoFillBackground(true);
 
     // A style applies to the widget it is set on only, not to its children.
     auto* style = new TWindowStyle;

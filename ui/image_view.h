@@ -11,10 +11,8 @@ namespace texmap {
 // background colour. Under high-DPI scaling the picture is enlarged without
 // smoothing, so every pixel stays a sharp square.
 //
-// The widget paints its whole area itself and is marked opaque, so repainting
-// it never makes Qt repaint the window underneath. The window runs a render
-// pass on every paint of its own; an opaque picture is what lets a pass
-// present its frame here without causing another pass.
+// The widget paints its whole area itself and is marked so: Qt then fills
+// no background under it first.
 class TImage : public QWidget {
 public:
     explicit TImage(QWidget* parent);

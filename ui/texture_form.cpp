@@ -109,12 +109,11 @@ std::array<QLineEdit*, 12> TForm1::CoordinateFields() const {
 }
 
 // Every paint of the window runs a whole pass. Qt leaves out of the
-// window's own paint whatever opaque children cover (Image2, the redraw
-// button and the group boxes all are), so this runs when the window's own
+// window's own paint whatever opaque children cover (every control on the
+// window is, see BuildControls), so this runs when the window's own
 // background is painted: on first showing, and whenever the whole window
 // is repainted, which every exposure of the window asks for (eventFilter).
-// Presenting the frame repaints only the opaque Image2, which runs no pass,
-// so a pass never leads to another one.
+// Presenting the frame repaints only Image2, which runs no pass.
 void TForm1::paintEvent(QPaintEvent*) {
     RunPass(TReportRule::UnlessRepeated, [this] { FormPaint(this); });
 }

@@ -619,6 +619,17 @@ private slots:
         QCOMPARE(PassesStarted() - before, passes);
     }
 
+    // Repainting any control (as presenting a frame, a hover highlight or
+    // typing in a field does) runs no pass: a pass never leads to another.
+    void repaintingAControlRunsNoPass() {
+        ShowAndWaitForFirstPass();
+        const int passes = PassesStarted();
+        for (QWidget* control : Form1->findChildren<QWidget*>()) {
+            control->repaint();
+            QVERIFY2(PassesStarted() == passes, qPrintable(control->objectName()));
+        }
+    }
+
     void applicationTitle_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
