@@ -55,9 +55,6 @@ inline int64_t TruncatedEstimate(double p) {
     return low;
 }
 
-// Whether the estimate p leaves the truncation to the exact formula.
-inline bool NeedsExactProduct(double p) { return TruncatedEstimate(p) == std::numeric_limits<int64_t>::min(); }
-
 // The scale 127 / iz of the estimate, shared by the two coordinates of a pixel.
 inline double EstimateScale(float iz) { return 127.0 / double{iz}; }
 

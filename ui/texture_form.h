@@ -69,7 +69,8 @@ public:
     QLabel* Label8;
     QToolButton* SpeedButton1;
 
-    // The event handlers; each takes the object that raised the event.
+    // The event handlers, named after the control and the event. Each is
+    // given the object that raised the event; none of them needs it.
     void TrackBar1Change(QObject* Sender);
     void FormCreate(QObject* Sender);
     void FormPaint(QObject* Sender);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bit_pattern.h"
+#include "exact_products.h"
 #include "reference_renderer.h"
 #include "renderer_fixture.h"
 #include "span_groups.h"

@@ -52,6 +52,9 @@ const FailedPassCase kFailedPasses[] = {
      "Floating point division by zero", false},
     {"a column beyond 32 bits", {214748340, 0, 1, 80, 80, 20, 80, -80, 20, -80, -80, 5}, rmPerspective,
      "Invalid floating point operation", false},
+    // A row's left end at 1/z exactly 0, which the affine set-up divides by.
+    {"1/z of 0 at a row's end", {-136, 0, 3, 138, -69, -9, -86, -191, 8, -185, 185, 5}, rmAffine,
+     "Floating point division by zero", true},
 };
 
 TEST_F(RendererTest, AFailedPassLeavesTheFrameAsFarAsItGotAndTheNextPassIsNormal) {
