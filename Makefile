@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PLATFORMS := arm64 windows wasm soft-extended
 
 .PHONY: all deps configure build package test test-valgrind test-package test-sanitize test-platforms \
-        $(addprefix test-,$(PLATFORMS)) test-consumer fuzz run bench clean
+        $(addprefix test-,$(PLATFORMS)) test-consumer test-web web run-web measure-web fuzz run bench clean
 
 all: build
 
@@ -27,15 +27,17 @@ package: build
 	cmake --build --preset default --target package
 
 # The plain run first, then the damaged-texture cases under valgrind, the
-# Debian package, the other platforms (all four, even when one fails), a
-# project that includes texmap, the same tests under the sanitizers, and a
-# bounded run of each fuzz target.
+# Debian package, the other platforms (all four, even when one fails; the
+# WebAssembly build runs the renderer tests and golden digests under node), a
+# project that includes texmap, the web page in Chromium, the same tests under
+# the sanitizers, and a bounded run of each fuzz target.
 test: build
 	ctest --preset default -j $(JOBS)
 	$(MAKE) --no-print-directory test-valgrind
 	$(MAKE) --no-print-directory test-package
 	$(MAKE) --no-print-directory -k test-platforms
 	$(MAKE) --no-print-directory test-consumer
+	$(MAKE) --no-print-directory test-web
 	$(MAKE) --no-print-directory test-sanitize
 	$(MAKE) --no-print-directory fuzz
 
@@ -67,6 +69,29 @@ test-consumer: deps
 	cmake --build build-consumer -j $(JOBS)
 	./build-consumer/texmap_consumer
 
+# The web page: the native build first, for the texture table it embeds and
+# for texmap-render, which the page's tests compare with.
+web: build
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+run-web: web
+	@echo "texmap in the browser: http://127.0.0.1:8000/ (Ctrl+C ends it)"
+	cd build-web/site && python3 -m http.server --bind 127.0.0.1 8000
+
+# Playwright as web/package-lock.json pins it, driving Debian's chromium: it
+# downloads no browser of its own.
+WEB_TESTS = cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error && \
+            JOBS=$(JOBS) npx playwright test
+
+test-web: web
+	$(WEB_TESTS) --project page
+
+# Transfer size, load to first frame and the pass in the page against the
+# native pass, printed and written to build-web/measurements.txt.
+measure-web: web
+	$(WEB_TESTS) --project measure
+
 fuzz: deps
 	JOBS=$(JOBS) bash fuzz/run.sh
 
@@ -80,4 +105,4 @@ bench: deps
 
 clean:
 	rm -rf build build-sanitize build-bench build-fuzz \
-	       build-arm64 build-windows build-wasm build-soft build-consumer
+	       build-arm64 build-windows build-wasm build-soft build-consumer build-web web/node_modules

@@ -26,6 +26,8 @@ packages=(
   # libraries the programs need (dpkg-shlibdeps); make test-package checks
   # the package with lintian and the AppStream validator
   help2man dpkg-dev lintian appstream
+  # the web page's tests: Playwright from npm drives Debian's browser
+  chromium
 )
 
 missing=()

@@ -1,0 +1,211 @@
+// The renderer as the web page's WebAssembly module. The page writes the
+// twelve field texts into the module's memory, runs a pass and shows the
+// picture the module presents; web/texmap.js is the only caller.
+//
+// Every entry point catches what it can raise, so a failure reaches the page
+// as a message and never as an aborted module.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comparison_colour.h"
+#include "int_conversion.h"
+#include "renderer.h"
+#include "texture_data.h"
+#include "unprojection.h"
+
+namespace texmap {
+namespace {
+
+// The window's render view.
+constexpr int32_t kFrameWidth = 400;
+constexpr int32_t kFrameHeight = 289;
+
+// What texmap_draw returns: whether the pass reached its fill stage (the
+// title then names its mode) and whether it presented a new picture.
+constexpr int32_t kReachedFill = 1;
+constexpr int32_t kPresented = 2;
+
+std::vector<char> inputText;  // the twelve field texts one after another, UTF-8
+int32_t inputLengths[12];     // the length of each in bytes
+int32_t coords[12];           // the texts of the last pass that converted them all
+bool coordsValid = false;
+int32_t badField = -1;        // index of the field a failed conversion came from
+std::string message;          // the last failure's report, with its full stop
+TVertex presentedCorners[4];  // the corners of the picture on show
+
+// The pictures as a canvas takes them: bytes red, green, blue, alpha.
+std::vector<TColor> picture;
+std::vector<TColor> comparisonPicture;
+
+// WebAssembly is little-endian, so a renderer colour (red in the low byte,
+// top byte 0) with 0xFF in its top byte has a canvas pixel's bytes.
+TColor Opaque(TColor colour) { return colour | 0xFF000000u; }
+
+void Present(std::vector<TColor>& target, int32_t column0, int32_t stride) {
+    for (int32_t y = 0; y < kFrameHeight; ++y) {
+        const TColor* row = BackBuffer->Row(y);
+        TColor* out = target.data() + static_cast<std::size_t>(y) * stride + column0;
+        for (int32_t x = 0; x < kFrameWidth; ++x) out[x] = Opaque(row[x]);
+    }
+}
+
+// The texts as the window reads its fields: in field order, the first that
+// is not an integer ends the pass.
+bool ConvertInputs() {
+    std::size_t offset = 0;
+    int32_t converted[12];
+    for (int32_t i = 0; i < 12; ++i) {
+        const std::string_view text(inputText.data() + offset, static_cast<std::size_t>(inputLengths[i]));
+        offset += text.size();
+        try {
+            converted[i] = TextToInt(text);
+        } catch (const EConvertError& error) {
+            badField = i;
+            message = error.Message() + ".";
+            return false;
+        }
+    }
+    std::copy(std::begin(converted), std::end(converted), coords);
+    coordsValid = true;
+    return true;
+}
+
+TRenderMode ModeOf(int32_t mode) { return mode == 0 ? rmAffine : rmPerspective; }
+
+}  // namespace
+}  // namespace texmap
+
+using namespace texmap;
+
+extern "C" {
+
+// Sets up the view and the texture table, as the window does at start-up.
+// Returns 0, or 1 when memory runs out.
+EMSCRIPTEN_KEEPALIVE int32_t texmap_start() {
+    try {
+        SetupView(kFrameWidth, kFrameHeight);
+        CaptureTexture(TextureTableColour);
+        picture.assign(static_cast<std::size_t>(kFrameWidth) * kFrameHeight, Opaque(0));
+        comparisonPicture.assign(3 * picture.size(), Opaque(0));
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+}
+
+// A buffer of `bytes` bytes for the twelve texts; null when memory runs out.
+EMSCRIPTEN_KEEPALIVE char* texmap_input_text(int32_t bytes) {
+    try {
+        inputText.assign(static_cast<std::size_t>(std::max(bytes, 1)), '\0');
+        return inputText.data();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// The byte length of each text, written by the page before every pass;
+// together they must not exceed the buffer.
+EMSCRIPTEN_KEEPALIVE int32_t* texmap_input_lengths() { return inputLengths; }
+
+// The window's render pass over the texts in the buffer: kReachedFill and
+// kPresented, or neither with a message. A failed pass leaves the picture
+// on show as it was.
+EMSCRIPTEN_KEEPALIVE int32_t texmap_draw(int32_t mode, int32_t repeat) {
+    message.clear();
+    badField = -1;
+    if (!ConvertInputs()) return 0;
+    bool reachedFill = false;
+    try {
+        DrawPolygon(coords, repeat, ModeOf(mode), [&reachedFill](TRenderMode) { reachedFill = true; });
+    } catch (const EFloatError& error) {
+        message = std::string(error.what()) + ".";
+        return reachedFill ? kReachedFill : 0;
+    }
+    Present(picture, 0, kFrameWidth);
+    std::copy(std::begin(Vertices), std::end(Vertices), presentedCorners);
+    return kReachedFill | kPresented;
+}
+
+// What texmap-render --compare draws from the corners of the last pass that
+// converted its texts: both modes, the given one first, and then affine,
+// perspective and their difference side by side. Returns 1 when the picture
+// is new, 0 with a message naming the mode that failed.
+EMSCRIPTEN_KEEPALIVE int32_t texmap_compare(int32_t mode, int32_t repeat) {
+    message.clear();
+    if (!coordsValid) return 0;
+    const TRenderMode first = ModeOf(mode);
+    const TRenderMode second = first == rmAffine ? rmPerspective : rmAffine;
+    for (const TRenderMode pass : {first, second}) {
+        try {
+            DrawPolygon(coords, repeat, pass, nullptr);
+        } catch (const EFloatError& error) {
+            message = std::string(error.what()) + (pass == rmAffine ? " in the affine pass." : " in the perspective pass.");
+            return 0;
+        }
+        Present(comparisonPicture, pass == rmAffine ? 0 : kFrameWidth, 3 * kFrameWidth);
+    }
+    for (int32_t y = 0; y < kFrameHeight; ++y) {
+        TColor* row = comparisonPicture.data() + static_cast<std::size_t>(y) * 3 * kFrameWidth;
+        for (int32_t x = 0; x < kFrameWidth; ++x)
+            row[2 * kFrameWidth + x] = Opaque(DifferenceColour(row[x] & 0xFFFFFFu, row[kFrameWidth + x] & 0xFFFFFFu));
+    }
+    return 1;
+}
+
+// Runs `count` default-size passes over the last converted corners and
+// nothing else, for timing the pass in the page; returns the passes that ran.
+EMSCRIPTEN_KEEPALIVE int32_t texmap_time_passes(int32_t mode, int32_t repeat, int32_t count) {
+    if (!coordsValid) return 0;
+    int32_t done = 0;
+    try {
+        for (; done < count; ++done) DrawPolygon(coords, repeat, ModeOf(mode), nullptr);
+    } catch (const EFloatError&) {
+    }
+    return done;
+}
+
+EMSCRIPTEN_KEEPALIVE const TColor* texmap_picture() { return picture.data(); }
+EMSCRIPTEN_KEEPALIVE const TColor* texmap_comparison() { return comparisonPicture.data(); }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_frame_width() { return kFrameWidth; }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_frame_height() { return kFrameHeight; }
+EMSCRIPTEN_KEEPALIVE const char* texmap_message() { return message.data(); }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_message_length() { return static_cast<int32_t>(message.size()); }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_bad_field() { return badField; }
+
+// The texture table as a 128 × 128 canvas picture, row by row.
+EMSCRIPTEN_KEEPALIVE const TColor* texmap_texture() {
+    static std::vector<TColor> texture;
+    texture.resize(static_cast<std::size_t>(kTextureSize) * kTextureSize);
+    for (int32_t row = 0; row < kTextureSize; ++row)
+        for (int32_t column = 0; column < kTextureSize; ++column)
+            texture[static_cast<std::size_t>(row) * kTextureSize + column] = Opaque(TextureMap[column][row]);
+    return texture.data();
+}
+
+// Corner n (0 to 3) of the picture on show: 0 X, 1 Y, 2 Z, 3 its column,
+// 4 its row in the frame.
+EMSCRIPTEN_KEEPALIVE int32_t texmap_corner(int32_t corner, int32_t what) {
+    const TVertex& v = presentedCorners[std::clamp(corner, 0, 3)];
+    const int32_t values[5] = {v.X, v.Y, v.Z, v.SX, v.SY};
+    return values[std::clamp(what, 0, 4)];
+}
+
+// The X and the Y that bring corner n of the picture on show, at its own
+// depth, to the frame's column and row under the pointer (see
+// UnprojectX: always valid field values).
+EMSCRIPTEN_KEEPALIVE int32_t texmap_unproject_x(int32_t corner, int32_t column) {
+    return UnprojectX(column, presentedCorners[std::clamp(corner, 0, 3)].Z, ViewCenterX);
+}
+EMSCRIPTEN_KEEPALIVE int32_t texmap_unproject_y(int32_t corner, int32_t row) {
+    return UnprojectY(row, presentedCorners[std::clamp(corner, 0, 3)].Z, ViewCenterY);
+}
+
+}  // extern "C"
