@@ -1,25 +1,14 @@
 #include "comparison_image.h"
 
+#include "comparison_colour.h"
+
 namespace texmap {
 
 namespace {
 
-int Luma(QRgb c) { return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000; }
-
-// Where the frames agree: the affine colour as a grey a third as bright, so
-// the picture stays recognisable without competing with the marker.
-QRgb Agreeing(QRgb affine) {
-    const int grey = Luma(affine) / 3;
-    return qRgb(grey, grey, grey);
-}
-
-// Where they differ: the marker hue, from half to full brightness with the
-// perspective pixel's luma, so the corrected picture still shows through.
-QRgb Differing(QRgb perspective) {
-    const int level = 128 + Luma(perspective) / 2;
-    return qRgb(qRed(kDifferenceMarker) * level / 255, qGreen(kDifferenceMarker) * level / 255,
-                qBlue(kDifferenceMarker) * level / 255);
-}
+// The panel's rule works in the renderer's colour layout, red in the low byte.
+uint32_t FromQRgb(QRgb c) { return Rgb(qRed(c), qGreen(c), qBlue(c)); }
+QRgb ToQRgb(uint32_t c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 }  // namespace
 
@@ -39,7 +28,7 @@ QImage ComparisonImage(const QImage& affine, const QImage& perspective) {
         for (int x = 0; x < w; ++x) {
             lo[x] = la[x];
             lo[w + x] = lp[x];
-            lo[2 * w + x] = la[x] == lp[x] ? Agreeing(la[x]) : Differing(lp[x]);
+            lo[2 * w + x] = ToQRgb(DifferenceColour(FromQRgb(la[x]), FromQRgb(lp[x])));
         }
     }
     return out;

@@ -8,11 +8,9 @@ namespace texmap {
 // The picture --compare writes: affine | perspective | difference, side by
 // side (3 × width by height). The difference panel shows the affine frame
 // dimmed to grey where the two frames agree, and the perspective frame in
-// shades of the marker colour where they differ. Both frames must have the
-// same size. Null when either frame is null or memory runs out.
+// shades of the marker colour where they differ (comparison_colour.h, which
+// the web page draws with too). Both frames must have the same size. Null
+// when either frame is null or memory runs out.
 QImage ComparisonImage(const QImage& affine, const QImage& perspective);
-
-// The marker hue of the difference panel (at full brightness).
-inline constexpr QRgb kDifferenceMarker = 0xFFFF00FFu;  // magenta
 
 }  // namespace texmap

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "comparison_colour.h"
+#include "coordinate_fields.h"
 #include "int_conversion.h"
 #include "renderer.h"
 #include "texture_data.h"
@@ -35,8 +36,8 @@ constexpr int32_t kPresented = 2;
 
 std::vector<char> inputText;  // the twelve field texts one after another, UTF-8
 int32_t inputLengths[12];     // the length of each in bytes
-int32_t coords[12];           // the texts of the last pass that converted them all
-bool coordsValid = false;
+int32_t coords[12];           // the corners of the last pass's texts
+bool coordsValid = false;     // whether its texts all converted
 int32_t badField = -1;        // index of the field a failed conversion came from
 std::string message;          // the last failure's report, with its full stop
 TVertex presentedCorners[4];  // the corners of the picture on show
@@ -60,20 +61,23 @@ void Present(std::vector<TColor>& target, int32_t column0, int32_t stride) {
 // The texts as the window reads its fields: in field order, the first that
 // is not an integer ends the pass.
 bool ConvertInputs() {
+    coordsValid = false;
+    TCoordinateTexts texts;
     std::size_t offset = 0;
-    int32_t converted[12];
-    for (int32_t i = 0; i < 12; ++i) {
-        const std::string_view text(inputText.data() + offset, static_cast<std::size_t>(inputLengths[i]));
-        offset += text.size();
-        try {
-            converted[i] = TextToInt(text);
-        } catch (const EConvertError& error) {
-            badField = i;
-            message = error.Message() + ".";
-            return false;
-        }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        texts[i].assign(inputText.data() + offset, static_cast<std::size_t>(inputLengths[i]));
+        offset += texts[i].size();
     }
-    std::copy(std::begin(converted), std::end(converted), coords);
+    try {
+        ConvertCoordinates(texts, coords);
+    } catch (const EConvertError& error) {
+        message = error.Message() + ".";
+        // The field it came from, which gets the focus as in the window.
+        badField = static_cast<int32_t>(
+            std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return !TryTextToInt(t); }) -
+            texts.begin());
+        return false;
+    }
     coordsValid = true;
     return true;
 }
@@ -134,8 +138,8 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_draw(int32_t mode, int32_t repeat) {
     return kReachedFill | kPresented;
 }
 
-// What texmap-render --compare draws from the corners of the last pass that
-// converted its texts: both modes, the given one first, and then affine,
+// What texmap-render --compare draws from the corners of the last pass, if
+// its texts converted: both modes, the given one first, and then affine,
 // perspective and their difference side by side. Returns 1 when the picture
 // is new, 0 with a message naming the mode that failed.
 EMSCRIPTEN_KEEPALIVE int32_t texmap_compare(int32_t mode, int32_t repeat) {

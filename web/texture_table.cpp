@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "texmap-texture-table: the built-in texture picture cannot be read.\n");
         return 1;
     }
-    CaptureTexture([&picture](int32_t column, int32_t row) { return ImagePixelColor(picture, column, row); });
+    CaptureTexture(picture);
 
     QByteArray bytes;
     bytes.reserve(kTextureSize * kTextureSize * 4);
