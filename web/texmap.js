@@ -137,7 +137,11 @@ function stateFragment() {
 function updateLink() {
   const fragment = stateFragment();
   link.href = `#${fragment}`;
-  history.replaceState(null, '', `#${fragment}`);
+  try {
+    history.replaceState(null, '', `#${fragment}`);
+  } catch {
+    // An address too long for this browser: the link still holds the state.
+  }
 }
 
 // Takes over what a fragment names; anything missing or out of range

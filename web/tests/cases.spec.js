@@ -21,6 +21,7 @@ cases.push(
   { name: 'a trailing space', mode: 'perspective', texts: withTexts({ 0: '12 ' }) },
   { name: 'an empty field', mode: 'affine', texts: withTexts({ 11: '' }) },
   { name: 'hexadecimal past 32 bits', mode: 'affine', texts: withTexts({ 6: '$100000000' }) },
+  { name: 'a text of 100000 digits', mode: 'affine', texts: withTexts({ 3: '9'.repeat(100000) }) },
   { name: 'two bad fields', mode: 'perspective', texts: withTexts({ 1: 'x', 8: 'y' }), message: "'x' is not a valid integer value." },
   { name: 'leading spaces and hexadecimal are integers', mode: 'perspective', texts: withTexts({ 0: '  -80', 3: '$50', 5: '$14' }) },
   // The errors of a pass: on an edge before the fill, and while filling.
