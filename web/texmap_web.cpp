@@ -7,9 +7,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <new>
 #include <string>
 #include <string_view>
@@ -65,8 +63,12 @@ bool ConvertInputs() {
     TCoordinateTexts texts;
     std::size_t offset = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        texts[i].assign(inputText.data() + offset, static_cast<std::size_t>(inputLengths[i]));
-        offset += texts[i].size();
+        // Lengths that do not add up to the buffer are cut to it: the texts
+        // are then wrong, but nothing is read outside the buffer.
+        const std::size_t length =
+            std::min(static_cast<std::size_t>(std::max(inputLengths[i], 0)), inputText.size() - offset);
+        texts[i].assign(inputText.data() + offset, length);
+        offset += length;
     }
     try {
         ConvertCoordinates(texts, coords);
@@ -83,6 +85,9 @@ bool ConvertInputs() {
 }
 
 TRenderMode ModeOf(int32_t mode) { return mode == 0 ? rmAffine : rmPerspective; }
+
+// The slider's range, 1 to 8, whatever the page passes.
+int32_t SliderRepeat(int32_t repeat) { return std::clamp(repeat, 1, 8); }
 
 }  // namespace
 }  // namespace texmap
@@ -125,10 +130,15 @@ EMSCRIPTEN_KEEPALIVE int32_t* texmap_input_lengths() { return inputLengths; }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_draw(int32_t mode, int32_t repeat) {
     message.clear();
     badField = -1;
-    if (!ConvertInputs()) return 0;
+    try {
+        if (!ConvertInputs()) return 0;
+    } catch (const std::bad_alloc&) {
+        message = "Not enough memory.";
+        return 0;
+    }
     bool reachedFill = false;
     try {
-        DrawPolygon(coords, repeat, ModeOf(mode), [&reachedFill](TRenderMode) { reachedFill = true; });
+        DrawPolygon(coords, SliderRepeat(repeat), ModeOf(mode), [&reachedFill](TRenderMode) { reachedFill = true; });
     } catch (const EFloatError& error) {
         message = std::string(error.what()) + ".";
         return reachedFill ? kReachedFill : 0;
@@ -149,7 +159,7 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_compare(int32_t mode, int32_t repeat) {
     const TRenderMode second = first == rmAffine ? rmPerspective : rmAffine;
     for (const TRenderMode pass : {first, second}) {
         try {
-            DrawPolygon(coords, repeat, pass, nullptr);
+            DrawPolygon(coords, SliderRepeat(repeat), pass, nullptr);
         } catch (const EFloatError& error) {
             message = std::string(error.what()) + (pass == rmAffine ? " in the affine pass." : " in the perspective pass.");
             return 0;
@@ -170,7 +180,7 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_time_passes(int32_t mode, int32_t repeat, in
     if (!coordsValid) return 0;
     int32_t done = 0;
     try {
-        for (; done < count; ++done) DrawPolygon(coords, repeat, ModeOf(mode), nullptr);
+        for (; done < count; ++done) DrawPolygon(coords, SliderRepeat(repeat), ModeOf(mode), nullptr);
     } catch (const EFloatError&) {
     }
     return done;
