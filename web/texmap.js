@@ -41,6 +41,15 @@ const core = await createTexmapCore();
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
+// The slider's range and its ticks, one at every whole value.
+const minRepeat = core._texmap_min_repeat();
+const maxRepeat = core._texmap_max_repeat();
+slider.min = String(minRepeat);
+slider.max = String(maxRepeat);
+for (let repeat = minRepeat; repeat <= maxRepeat; ++repeat) {
+  byId('ticks').append(new Option('', String(repeat)));
+}
+
 // Whether the picture on show came from a pass, so its corners can be dragged.
 let picturePresented = false;
 
@@ -152,7 +161,9 @@ function restoreFragment(fragment) {
   if (mode === 'affine') affineButton.checked = true;
   if (mode === 'perspective') perspectiveButton.checked = true;
   const repeat = state.get('repeat');
-  if (repeat !== null && /^[1-8]$/.test(repeat)) slider.value = repeat;
+  if (repeat !== null && /^[0-9]+$/.test(repeat) && Number(repeat) >= minRepeat && Number(repeat) <= maxRepeat) {
+    slider.value = repeat;
+  }
   repeatLabel.textContent = slider.value;
   fields.forEach((field) => {
     const text = state.get(field.id);
@@ -232,7 +243,7 @@ slider.addEventListener('keydown', (event) => {
   if (event.key !== 'PageUp' && event.key !== 'PageDown') return;
   event.preventDefault();
   const step = event.key === 'PageUp' ? PAGE_SIZE : -PAGE_SIZE;
-  slider.value = String(Math.max(1, Math.min(8, Number(slider.value) + step)));
+  slider.value = String(Math.max(minRepeat, Math.min(maxRepeat, Number(slider.value) + step)));
   sliderMoved();
 });
 fields.forEach((field) => {

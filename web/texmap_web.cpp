@@ -17,6 +17,7 @@
 #include "coordinate_fields.h"
 #include "int_conversion.h"
 #include "renderer.h"
+#include "repeat_range.h"
 #include "texture_data.h"
 #include "unprojection.h"
 
@@ -86,8 +87,8 @@ bool ConvertInputs() {
 
 TRenderMode ModeOf(int32_t mode) { return mode == 0 ? rmAffine : rmPerspective; }
 
-// The slider's range, 1 to 8, whatever the page passes.
-int32_t SliderRepeat(int32_t repeat) { return std::clamp(repeat, 1, 8); }
+// The slider's range, whatever the page passes.
+int32_t SliderRepeat(int32_t repeat) { return std::clamp(repeat, kMinRepeat, kMaxRepeat); }
 
 }  // namespace
 }  // namespace texmap
@@ -193,6 +194,8 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_frame_height() { return kFrameHeight; }
 EMSCRIPTEN_KEEPALIVE const char* texmap_message() { return message.data(); }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_message_length() { return static_cast<int32_t>(message.size()); }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_bad_field() { return badField; }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_min_repeat() { return kMinRepeat; }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_max_repeat() { return kMaxRepeat; }
 
 // The texture table as a 128 × 128 canvas picture, row by row.
 EMSCRIPTEN_KEEPALIVE const TColor* texmap_texture() {

@@ -129,6 +129,12 @@ test('with live redrawing, typing, the slider keys and the arrow keys on the mod
   await page.keyboard.press('PageUp');
   await expect(page.locator('#lblRepeat')).toHaveText('5');
   expectSameFrame(await canvasPixels(page, 'Image2'), renderNatively({ texts, repeat: 5 }).frame, 'after the slider');
+  // The slider stops at the ends of the repeat range.
+  for (const [key, label] of [['End', '8'], ['PageUp', '8'], ['Home', '1'], ['PageDown', '1'], ['PageUp', '3']]) {
+    await page.keyboard.press(key);
+    await expect(page.locator('#lblRepeat')).toHaveText(label);
+  }
+  await page.keyboard.press('PageUp');
 
   await page.locator('#RadioButton1').focus();
   await page.keyboard.press('ArrowDown');
