@@ -37,7 +37,15 @@ const comparisonCanvas = byId('comparison');
 const comparisonMessage = byId('comparisonMessage');
 const link = byId('link');
 
-const core = await createTexmapCore();
+// A browser without WebAssembly (or its exceptions) gets a message where
+// the reports go, and the page stays as it is.
+let core;
+try {
+  core = await createTexmapCore();
+} catch (error) {
+  messageBox.textContent = `This browser cannot run the renderer: ${error.message}`;
+  throw error;
+}
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
