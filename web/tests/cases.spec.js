@@ -7,6 +7,11 @@ import {
   test, expect, openPage, drawCase, canvasPixels, renderNatively, expectSameFrame, fieldTexts,
   DEFAULT_TEXTS, TITLES,
 } from './texmap-page.js';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
 
 const MIN = '-2147483648';
 const MAX = '2147483647';
@@ -93,4 +98,22 @@ test('the side-by-side view names the mode that failed', async ({ page }) => {
   await drawCase(page, { mode: 'affine', texts: ['-163', '-93', '-5', '101', '96', '-5', '49', '33', '5', '144', '178', '5'] });
   await expect(page.locator('#message')).toHaveText('');
   await expect(page.locator('#comparisonMessage')).toHaveText('Floating point division by zero in the perspective pass.');
+});
+
+test('the frame is the render view\'s 400 × 289 and stays sharp when scaled; the texture view shows the table', async ({ page }) => {
+  await openPage(page);
+  const frame = page.locator('#Image2');
+  expect(await frame.evaluate((canvas) => [canvas.width, canvas.height, getComputedStyle(canvas).imageRendering]))
+    .toEqual([400, 289, 'pixelated']);
+  // The table as texmap-texture-table wrote it: column by column, 4 bytes a
+  // colour (red, green, blue, 0); the canvas holds it row by row.
+  const table = readFileSync(path.join(here, '..', '..', 'build', 'web', 'texture-table.bin'));
+  const texture = await canvasPixels(page, 'Image1');
+  const expected = Buffer.alloc(128 * 128 * 4);
+  for (let column = 0; column < 128; ++column)
+    for (let row = 0; row < 128; ++row) {
+      table.copy(expected, (row * 128 + column) * 4, (column * 128 + row) * 4, (column * 128 + row) * 4 + 3);
+      expected[(row * 128 + column) * 4 + 3] = 255;
+    }
+  expectSameFrame(texture, expected, 'the texture view');
 });
