@@ -11,12 +11,15 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const texmapRender = process.env.TEXMAP_RENDER ?? path.join(here, '..', '..', 'build', 'bin', 'texmap-render');
 const RUNS = 7;
-const PASSES = 400;
+const PASSES = 1000;
+// The native pass is shorter: more of them, so that the process's own
+// variation is small beside them.
+const NATIVE_PASSES = 5000;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// Milliseconds of one native pass: the process with PASSES + 1 passes less
-// the one with 1, so start-up and writing cancel out.
+// Milliseconds of one native pass: the process with NATIVE_PASSES + 1
+// passes less the one with 1, so start-up and writing cancel out.
 function nativePass(mode) {
   const run = (passes) => {
     const start = process.hrtime.bigint();
@@ -24,7 +27,7 @@ function nativePass(mode) {
     if (result.status !== 0) throw new Error(`texmap-render: ${result.stderr}`);
     return Number(process.hrtime.bigint() - start) / 1e6;
   };
-  return (run(PASSES + 1) - run(1)) / PASSES;
+  return (run(NATIVE_PASSES + 1) - run(1)) / NATIVE_PASSES;
 }
 
 test('the page measured', async ({ browser, page }) => {
@@ -64,7 +67,7 @@ test('the page measured', async ({ browser, page }) => {
     const p = median(inPage);
     const n = median(native);
     lines.push(`default ${mode} pass: ${p.toFixed(3)} ms in the page, ${n.toFixed(3)} ms native, ratio ${(p / n).toFixed(2)} ` +
-               `(medians of ${RUNS} runs of ${PASSES} passes each)`);
+               `(medians of ${RUNS} runs of ${PASSES} passes in the page, ${NATIVE_PASSES} native)`);
   }
   const text = `${lines.join('\n')}\n`;
   console.log(text);
