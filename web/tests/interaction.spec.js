@@ -78,6 +78,12 @@ test('a link restores mode, repeat and the twelve texts exactly, bad texts inclu
   // Its first pass stops at the first bad field, before any title is set.
   await expect(opened.locator('#message')).toHaveText("'12 ' is not a valid integer value.");
   await expect(opened).toHaveTitle(START_TITLE);
+
+  // A new fragment in the same page takes over what it names and redraws.
+  await opened.evaluate(() => { location.hash = '#mode=affine&Edit1=-80&Edit2=80'; });
+  await expect(opened.locator('#message')).toHaveText("'a&b=c#d' is not a valid integer value.");
+  await expect(opened.locator('#RadioButton1')).toBeChecked();
+  expect(await fieldTexts(opened)).toEqual(['-80', '80', ...texts.slice(2)]);
 });
 
 test('a link with a mode or repeat it does not know keeps the defaults', async ({ page }) => {
