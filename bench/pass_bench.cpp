@@ -1,4 +1,4 @@
-// Whole render passes, timed with the renderer (rows in groups of four where
+// Whole render passes, timed with the renderer (rows side by side where
 // the processor allows, and row by row), with the step-by-step reference and,
 // for the cases that name them, with the inexact float fillers of
 // inexact_peers.h, and a closing table of the ratios that matter: each pass
@@ -36,7 +36,7 @@
 #include "labelled_texture.h"
 #include "reference_renderer.h"
 #include "renderer.h"
-#include "span_groups.h"
+#include "fill_loops.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ enum class TWay { Renderer, RendererRowByRow, Reference };
 
 void RunPass(benchmark::State& state, const TPassCase& c, TRenderMode mode, TWay way) {
     Setup();
-    UseWideVectors(way != TWay::RendererRowByRow);
+    const TFillLoops loops = way == TWay::RendererRowByRow ? RowByRow(ProcessorFillLoops()) : ProcessorFillLoops();
     const bool reference = way == TWay::Reference;
     std::string error;
     for (auto _ : state) {
@@ -90,13 +90,12 @@ void RunPass(benchmark::State& state, const TPassCase& c, TRenderMode mode, TWay
                 reference::DrawPolygon(c.coords, 2, mode, gReferenceTable, gReferenceFrame,
                                        reference::TOutsideColumns::Unchecked);
             else
-                DrawPolygon(c.coords, 2, mode, nullptr);
+                DrawPolygon(c.coords, 2, mode, nullptr, loops);
         } catch (const EFloatError& e) {
             error = e.what();
         }
         benchmark::ClobberMemory();
     }
-    UseWideVectors(true);
     if (!error.empty()) state.SetLabel("ends with: " + error);
 }
 

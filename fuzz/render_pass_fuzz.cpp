@@ -24,7 +24,7 @@
 #include "reference_comparison.h"
 #include "reference_renderer.h"
 #include "renderer.h"
-#include "span_groups.h"
+#include "fill_loops.h"
 
 using namespace texmap;
 
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t k = 0; k < 12; ++k) corners[k] = ReadInt32(data, size, 4 * k);
     const int32_t repeat = 1 + (size > 48 ? data[48] % 8 : 0);
     const TRenderMode mode = size > 49 && (data[49] & 1) ? rmPerspective : rmAffine;
-    UseWideVectors(!(size > 49 && (data[49] & 2)));
+    const TFillLoops loops = size > 49 && (data[49] & 2) ? RowByRow(ProcessorFillLoops()) : ProcessorFillLoops();
 
     const test::TFloatState before = test::CaptureFloatState();
     int told = 0;
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DrawPolygon(corners, repeat, mode, [&](TRenderMode m) {
             Check(m == mode, "notified of another mode");
             ++told;
-        });
+        }, loops);
     } catch (const EFloatError& e) {
         fault = e.Fault();
         Check(e.what() == test::FaultMessage(e.Fault()), "an error with another message");
@@ -120,7 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                : test::kDraws;
     if (const std::optional<std::string> difference = test::DifferenceFromReference(outcome, mode))
         Fail(difference->c_str());
-    UseWideVectors(true);
 
     DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);
     Check(Pixels(*BackBuffer) == setup.defaultPicture, "the default pass after it differs from the default picture");

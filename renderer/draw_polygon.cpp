@@ -10,26 +10,30 @@
 
 namespace texmap {
 
-void DrawScanLines(TRenderMode mode) {
-    if (mode == rmAffine)
-        DrawAffine();
-    else
-        DrawPerspective();
+void DrawScanLines(TRenderMode mode, const TScanLine* table, TRaster& frame, const TTexture& texture,
+                   const TFillLoops& loops) {
+    FillInMode(
+        mode, [&] { DrawAffine(table, frame, texture, loops); },
+        [&] { DrawPerspective(table, frame, texture, loops); });
 }
 
-void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, const TBeforeFill& onBeforeFill) {
+void DrawScanLines(TRenderMode mode) { DrawScanLines(mode, ScanLines, *BackBuffer, TextureMap, ProcessorFillLoops()); }
+
+void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, const TBeforeFill& onBeforeFill,
+                 const TFillLoops& loops) {
     if (!BackBuffer) throw std::logic_error("DrawPolygon before SetupView");
     TFloatEnvironmentGuard floatEnvironment;
 
     BackBuffer->FillRect(0, 0, BackBuffer->Width(), BackBuffer->Height(), 0);
     SetupVertices(coords, repeat);
     ClearScanLines();
-    ScanEdge(0, 1);
-    ScanEdge(1, 2);
-    ScanEdge(2, 3);
-    ScanEdge(3, 0);
+    ScanPolygonEdges([](int32_t a, int32_t b) { ScanEdge(a, b); });
     if (onBeforeFill) onBeforeFill(mode);
-    DrawScanLines(mode);
+    DrawScanLines(mode, ScanLines, *BackBuffer, TextureMap, loops);
+}
+
+void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, const TBeforeFill& onBeforeFill) {
+    DrawPolygon(coords, repeat, mode, onBeforeFill, ProcessorFillLoops());
 }
 
 }  // namespace texmap

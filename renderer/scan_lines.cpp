@@ -10,9 +10,11 @@ namespace texmap {
 
 TScanLine ScanLines[kMaxViewHeight];
 
-void ClearScanLines() {
-    for (int32_t y = 0; y < ViewHeight; ++y) ScanLines[y].State = 0;
+void ClearScanLines(TScanLine* table, int32_t viewHeight) {
+    for (int32_t y = 0; y < viewHeight; ++y) table[y].State = 0;
 }
+
+void ClearScanLines() { ClearScanLines(ScanLines, ViewHeight); }
 
 namespace {
 
@@ -62,7 +64,7 @@ void RecordCrossing(TScanLine& row, float x, float uz, float vz, float iz) {
 
 }  // namespace
 
-void ScanEdge(int32_t a, int32_t b) {
+void ScanEdge(int32_t a, int32_t b, TScanLine* table, int32_t viewHeight) {
     const TVertex& first = Vertices[a];
     const TVertex& second = Vertices[b];
     if (first.SY == second.SY) return;  // horizontal: records nothing, not even its depths are used
@@ -86,7 +88,7 @@ void ScanEdge(int32_t a, int32_t b) {
 
     // The lower end's row is not walked, and nothing below the view is recorded.
     int64_t y = top.SY;
-    const int64_t end = std::min<int64_t>(bottom.SY, ViewHeight);
+    const int64_t end = std::min<int64_t>(bottom.SY, viewHeight);
     if (y < 0) {
         if (end <= 0) return;
         // The rows above the view record nothing; their additions still count.
@@ -100,12 +102,14 @@ void ScanEdge(int32_t a, int32_t b) {
     // The sums cannot overflow: x stays within a few times 2^32 of the
     // ends, and u/z, v/z and 1/z within the range of their ends.
     for (; y < end; ++y) {
-        RecordCrossing(ScanLines[y], x, uz, vz, iz);
+        RecordCrossing(table[y], x, uz, vz, iz);
         x += dx;
         uz += duz;
         vz += dvz;
         iz += diz;
     }
 }
+
+void ScanEdge(int32_t a, int32_t b) { ScanEdge(a, b, ScanLines, ViewHeight); }
 
 }  // namespace texmap

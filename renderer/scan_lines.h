@@ -19,13 +19,28 @@ struct TScanLine {
 // Indexed by view row, 0 at the top.
 extern TScanLine ScanLines[kMaxViewHeight];
 
-// Puts every row of the view back to State 0; nothing else is touched.
+// Puts rows 0 .. viewHeight − 1 of the table back to State 0; nothing else
+// is touched. Without arguments: ScanLines, the rows of the view.
+void ClearScanLines(TScanLine* table, int32_t viewHeight);
 void ClearScanLines();
 
-// Walks the edge between Vertices[a] and Vertices[b] down the rows of the
-// view and records its crossings. ScanEdge(a, b) and ScanEdge(b, a) have the
-// same effect. Raises EFloatError on a corner of depth 0 or a crossing whose
-// column does not fit 32 bits.
+// Walks the edge between Vertices[a] and Vertices[b] down rows
+// 0 .. viewHeight − 1 and records its crossings into the table. ScanEdge(a, b)
+// and ScanEdge(b, a) have the same effect. Raises EFloatError on a corner of
+// depth 0 or a crossing whose column does not fit 32 bits. Without the table:
+// into ScanLines, over the rows of the view.
+void ScanEdge(int32_t a, int32_t b, TScanLine* table, int32_t viewHeight);
 void ScanEdge(int32_t a, int32_t b);
+
+// The polygon's four edges in the order a pass walks them: corner 1 to 2,
+// 2 to 3, 3 to 4 and 4 back to 1, each as scanEdge(a, b). The renderer's
+// pass, the step-by-step reference and the tests all walk them here.
+template <class TScanEdge>
+void ScanPolygonEdges(TScanEdge&& scanEdge) {
+    scanEdge(0, 1);
+    scanEdge(1, 2);
+    scanEdge(2, 3);
+    scanEdge(3, 0);
+}
 
 }  // namespace texmap

@@ -34,8 +34,10 @@ inline bool PerspectiveTexelExactWithoutError(float tz, float iz, int32_t& index
 }
 
 // How far either side of a double estimate the 64-bit formula's product may
-// lie, with room to spare; see TruncatedEstimate.
+// lie, with room to spare, and the largest |estimate| left to it; see
+// TruncatedEstimate.
 inline constexpr double kEstimateMargin = 0x1p-19;
+inline constexpr double kEstimateBound = 2147483647.0;
 
 // The truncated product 127 × tz / iz from a double estimate p = tz ×
 // (127 / iz), two double roundings, where that is sure to be the 64-bit
@@ -44,15 +46,17 @@ inline constexpr double kEstimateMargin = 0x1p-19;
 // of it (no step can underflow or overflow a double: |127 / iz| < 2^156,
 // |tz| < 2^128), so below 2^31 the two differ by less than 2^-21.
 // Truncation is monotone: if p - 2^-19 and p + 2^-19 (each off by at most
-// 2^-23 when rounded) truncate to the same 32-bit integer, so does
-// everything between them, the formula's value included. Beyond 2^63 both
-// conversions give INT64_MIN, which is not a 32-bit integer.
+// 2^-23 when rounded) truncate to the same integer, so does everything
+// between them, the formula's value included. Only |p| < 2^31 - 1 is
+// decided, so both ends truncate into 32 bits without saturating or
+// wrapping; NaN (1/z of 0) fails the comparison. The vector loops decide
+// by the same rule (DecideTruncations in fill_loops.cpp): change both together.
 inline int64_t TruncatedEstimate(double p) {
-    constexpr double kMargin = kEstimateMargin;
-    const int64_t low = static_cast<int64_t>(p - kMargin >= -0x1p63 && p - kMargin < 0x1p63 ? p - kMargin : -0x1p63);
-    const int64_t high = static_cast<int64_t>(p + kMargin >= -0x1p63 && p + kMargin < 0x1p63 ? p + kMargin : -0x1p63);
-    if (low != high || low != static_cast<int32_t>(low)) return std::numeric_limits<int64_t>::min();
-    return low;
+    constexpr int64_t kUndecided = std::numeric_limits<int64_t>::min();
+    if (!(std::fabs(p) < kEstimateBound)) return kUndecided;
+    const int32_t low = static_cast<int32_t>(p - kEstimateMargin);
+    const int32_t high = static_cast<int32_t>(p + kEstimateMargin);
+    return low == high ? low : kUndecided;
 }
 
 // The scale 127 / iz of the estimate, shared by the two coordinates of a pixel.

@@ -2,7 +2,7 @@
 
 namespace texmap {
 
-TColor TextureMap[kTextureSize][kTextureSize];
+TTexture TextureMap;
 
 void CaptureTexture(const TPictureReader& pixelAt) {
     for (int32_t i = 0; i < kTextureSize; ++i)

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake make pkg-config
+  # Highway, the portable vectors of the span loops
+  libhwy-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev

@@ -40,10 +40,7 @@ std::optional<std::string> DifferenceFromReference(const TPassOutcome& outcome, 
     std::vector<TScanLine> table(static_cast<std::size_t>(ViewHeight));  // every row at State 0
     try {
         TFloatEnvironmentGuard floatEnvironment;
-        reference::ScanEdge(0, 1, table.data(), ViewHeight);
-        reference::ScanEdge(1, 2, table.data(), ViewHeight);
-        reference::ScanEdge(2, 3, table.data(), ViewHeight);
-        reference::ScanEdge(3, 0, table.data(), ViewHeight);
+        ScanPolygonEdges([&](int32_t a, int32_t b) { reference::ScanEdge(a, b, table.data(), ViewHeight); });
     } catch (const EFloatError& e) {
         if (outcome == WalkFails(e.Fault())) return std::nullopt;
         return Mismatch(outcome, WalkFails(e.Fault()));
@@ -63,10 +60,9 @@ std::optional<std::string> DifferenceFromReference(const TPassOutcome& outcome, 
     TPassOutcome expected = kDraws;
     try {
         TFloatEnvironmentGuard floatEnvironment;
-        if (mode == rmAffine)
-            reference::DrawAffine(table.data(), frame, reference::TOutsideColumns::Unchecked);
-        else
-            reference::DrawPerspective(table.data(), frame, reference::TOutsideColumns::Unchecked);
+        FillInMode(
+            mode, [&] { reference::DrawAffine(table.data(), frame, reference::TOutsideColumns::Unchecked); },
+            [&] { reference::DrawPerspective(table.data(), frame, reference::TOutsideColumns::Unchecked); });
     } catch (const EFloatError& e) {
         expected = FillFails(e.Fault());
     }

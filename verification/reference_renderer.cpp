@@ -159,14 +159,9 @@ void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, 
     SetupVertices(coords, repeat);
     const int32_t height = frame.Height();
     for (int32_t y = 0; y < height; ++y) table[y].State = 0;
-    ScanEdge(0, 1, table, height);
-    ScanEdge(1, 2, table, height);
-    ScanEdge(2, 3, table, height);
-    ScanEdge(3, 0, table, height);
-    if (mode == rmAffine)
-        DrawAffine(table, frame, outside);
-    else
-        DrawPerspective(table, frame, outside);
+    ScanPolygonEdges([&](int32_t a, int32_t b) { reference::ScanEdge(a, b, table, height); });
+    FillInMode(
+        mode, [&] { DrawAffine(table, frame, outside); }, [&] { DrawPerspective(table, frame, outside); });
 }
 
 bool SameRow(const TScanLine& a, const TScanLine& b) {

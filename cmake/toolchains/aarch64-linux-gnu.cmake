@@ -6,6 +6,9 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(TEXMAP_CROSS_TRIPLE aarch64-linux-gnu)
 set(CMAKE_C_COMPILER ${TEXMAP_CROSS_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${TEXMAP_CROSS_TRIPLE}-g++)
+# Highway's NEON target, which GCC 12 compiles only with the AES extension.
+set(CMAKE_C_FLAGS_INIT "-march=armv8-a+crypto")
+set(CMAKE_CXX_FLAGS_INIT "-march=armv8-a+crypto")
 
 set(TEXMAP_TARGET_ROOT /usr/${TEXMAP_CROSS_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH ${TEXMAP_TARGET_ROOT})

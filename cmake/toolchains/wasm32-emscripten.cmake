@@ -21,8 +21,9 @@ set(CMAKE_C_LINKER_LAUNCHER ${TEXMAP_NODE_ENV})
 set(CMAKE_CXX_LINKER_LAUNCHER ${TEXMAP_NODE_ENV})
 
 # C++ exceptions are caught only when both compile and link ask for them.
-set(CMAKE_C_FLAGS_INIT "-fexceptions")
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
+# -msimd128: WebAssembly's 128-bit vectors, Highway's WASM target.
+set(CMAKE_C_FLAGS_INIT "-fexceptions -msimd128")
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions -msimd128")
 # One .js file with the module inside (node's loader takes no file path for
 # the .wasm), memory that grows as the tests need, node's own file system,
 # the exit status of main passed on to node, and the environment variables

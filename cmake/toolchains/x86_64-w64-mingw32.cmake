@@ -7,6 +7,10 @@ set(TEXMAP_CROSS_TRIPLE x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${TEXMAP_CROSS_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TEXMAP_CROSS_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${TEXMAP_CROSS_TRIPLE}-windres)
+# Highway's SSSE3 target for the vector loops, chosen when compiling: the
+# Windows build links no Highway library to choose when the program starts.
+set(CMAKE_C_FLAGS_INIT "-mssse3")
+set(CMAKE_CXX_FLAGS_INIT "-mssse3")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TEXMAP_CROSS_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

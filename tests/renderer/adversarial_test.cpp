@@ -44,10 +44,10 @@ std::vector<TColor> Frame() {
     return {BackBuffer->Pixels(), BackBuffer->Pixels() + BackBuffer->Width() * BackBuffer->Height()};
 }
 
-class AdversarialTest : public RendererTest {
+class AdversarialTest : public RendererTargetTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
+        RendererTargetTest::SetUp();
         DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);
         defaultPicture_ = Frame();
     }
@@ -76,12 +76,9 @@ protected:
             TFloatEnvironmentGuard floatEnvironment;
             BackBuffer->FillRect(0, 0, BackBuffer->Width(), BackBuffer->Height(), 0);
             ClearScanLines();
-            ScanEdge(0, 1);
-            ScanEdge(1, 2);
-            ScanEdge(2, 3);
-            ScanEdge(3, 0);
+            ScanPolygonEdges([](int32_t a, int32_t b) { ScanEdge(a, b); });
             walked = true;
-            DrawScanLines(mode);
+            Fill(mode);
         } catch (const EFloatError& e) {
             return {walked ? TPassEnd::FillFails : TPassEnd::WalkFails, e.Fault()};
         }
@@ -121,6 +118,7 @@ protected:
 
     std::vector<TColor> defaultPicture_;
 };
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(AdversarialTest);
 
 constexpr int32_t kMin = INT_MIN;
 constexpr int32_t kMax = INT_MAX;
@@ -187,7 +185,7 @@ const TPassCase kPassCases[] = {
      ByMode(FillFails(kByZero), kDraws), {}},
 };
 
-TEST_F(AdversarialTest, HostilePassesEndAsTheRulesSayAndLeaveTheNextPassNormal) {
+TEST_P(AdversarialTest, HostilePassesEndAsTheRulesSayAndLeaveTheNextPassNormal) {
     for (const TPassCase& c : kPassCases)
         for (int32_t repeat : {1, 8})
             for (TRenderMode mode : {rmAffine, rmPerspective}) {
@@ -205,7 +203,7 @@ TEST_F(AdversarialTest, HostilePassesEndAsTheRulesSayAndLeaveTheNextPassNormal) 
 // The coordinate wraps to 32 bits in the projection (INT_MAX × 10 is −10,
 // INT_MIN × 10 is 0), and a depth of ±2^31 − … puts the corner on the
 // centre, so every such pass stays short and draws.
-TEST_F(AdversarialTest, EachCoordinateAtEitherEndOfTheRangeDraws) {
+TEST_P(AdversarialTest, EachCoordinateAtEitherEndOfTheRangeDraws) {
     for (int corner = 0; corner < 4; ++corner)
         for (int axis = 0; axis < 3; ++axis)
             for (int32_t value : {kMin, kMax})
@@ -252,7 +250,7 @@ const TPlacedCase kPlacedCases[] = {
      TDrawn{0, 56, 0, 99}},
 };
 
-TEST_F(AdversarialTest, PlacedCornersAtTheEndsOfTheRangeEndAsTheRulesSay) {
+TEST_P(AdversarialTest, PlacedCornersAtTheEndsOfTheRangeEndAsTheRulesSay) {
     for (const TPlacedCase& c : kPlacedCases)
         for (int32_t repeat : {1, 8})
             for (TRenderMode mode : {rmAffine, rmPerspective}) {
@@ -339,7 +337,7 @@ const TFailingPass kFailingPasses[] = {
      FillFails(kByZero)},
 };
 
-TEST_F(AdversarialTest, AFailedPassLeavesTheCallersFloatingPointStateExactlyAsItWas) {
+TEST_P(AdversarialTest, AFailedPassLeavesTheCallersFloatingPointStateExactlyAsItWas) {
     for (const TCallerState& state : kCallerStates)
         for (const TFailingPass& pass : kFailingPasses) {
             SCOPED_TRACE(::testing::Message() << pass.what << ", " << state.what);

@@ -14,7 +14,7 @@
 #include "exact_products.h"
 #include "reference_renderer.h"
 #include "renderer_fixture.h"
-#include "span_groups.h"
+#include "fill_loops.h"
 #include "texel_products.h"
 
 namespace texmap::test {
@@ -53,24 +53,24 @@ void ExpectSameFrame(const TRaster& expected, const TRaster& actual) {
             ASSERT_EQ(expected.Pixel(x, y), actual.Pixel(x, y)) << "pixel " << x << ", " << y;
 }
 
-// Runs the body once with rows drawn in groups (where the processor offers
-// the wide vectors) and once row by row, and leaves grouping on.
-void ForBothRowOrders(auto&& body) {
-    for (bool grouped : {true, false}) {
-        SCOPED_TRACE(grouped ? "rows in groups" : "row by row");
-        UseWideVectors(grouped);
-        body();
-        UseWideVectors(true);
-        if (::testing::Test::HasFatalFailure()) return;
-    }
-}
-
-class AgainstReferenceTest : public RendererTest {
+class AgainstReferenceTest : public RendererTargetTest {
 protected:
     void SetUp() override {
-        RendererTest::SetUp();
+        RendererTargetTest::SetUp();
         frame_.SetWidth(ViewWidth);
         frame_.SetHeight(ViewHeight);
+        loops_ = Loops();
+    }
+
+    // Runs the body once with rows drawn side by side (where the target's
+    // lanes allow) and once row by row.
+    void ForBothRowOrders(auto&& body) {
+        for (const TFillLoops& loops : {Loops(), RowByRow(Loops())}) {
+            SCOPED_TRACE(loops.perspective.groupRows > 1 ? "rows side by side" : "row by row");
+            loops_ = loops;
+            body();
+            if (HasFatalFailure()) return;
+        }
     }
 
     // One whole pass both ways: same error (or none), same table rows of the
@@ -78,7 +78,7 @@ protected:
     void ExpectSamePass(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode) {
         const auto expected =
             FaultOf([&] { reference::DrawPolygon(coords, repeat, mode, table_, frame_, TOutsideColumns::Unchecked); });
-        const auto actual = FaultOf([&] { DrawPolygon(coords, repeat, mode, nullptr); });
+        const auto actual = FaultOf([&] { DrawPolygon(coords, repeat, mode, nullptr, loops_); });
         ASSERT_EQ(Describe(expected), Describe(actual));
         ExpectSameTable(table_, ScanLines, ViewHeight);
         ExpectSameFrame(frame_, *BackBuffer);
@@ -91,14 +91,13 @@ protected:
         BackBuffer->FillRect(0, 0, BackBuffer->Width(), BackBuffer->Height(), 0);
         const auto expected = FaultOf([&] {
             TFloatEnvironmentGuard guard;
-            if (mode == rmAffine)
-                reference::DrawAffine(table_, frame_, TOutsideColumns::Unchecked);
-            else
-                reference::DrawPerspective(table_, frame_, TOutsideColumns::Unchecked);
+            FillInMode(
+                mode, [&] { reference::DrawAffine(table_, frame_, TOutsideColumns::Unchecked); },
+                [&] { reference::DrawPerspective(table_, frame_, TOutsideColumns::Unchecked); });
         });
         const auto actual = FaultOf([&] {
             TFloatEnvironmentGuard guard;
-            DrawScanLines(mode);
+            Fill(mode, loops_);
         });
         ASSERT_EQ(Describe(expected), Describe(actual));
         ExpectSameFrame(frame_, *BackBuffer);
@@ -106,9 +105,11 @@ protected:
 
     TScanLine table_[kMaxViewHeight] = {};
     TRaster frame_;
+    TFillLoops loops_{};
 };
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(AgainstReferenceTest);
 
-TEST_F(AgainstReferenceTest, WholePassesOnRandomCorners) {
+TEST_P(AgainstReferenceTest, WholePassesOnRandomCorners) {
     ForBothRowOrders([&] {
         std::mt19937 random(4);
         auto pick = [&](int32_t low, int32_t high) {
@@ -134,7 +135,7 @@ TEST_F(AgainstReferenceTest, WholePassesOnRandomCorners) {
     });
 }
 
-TEST_F(AgainstReferenceTest, EdgesReachingFarAboveAndBelowTheView) {
+TEST_P(AgainstReferenceTest, EdgesReachingFarAboveAndBelowTheView) {
     const struct {
         const char* what;
         int32_t coords[12];
@@ -168,7 +169,7 @@ float RandomFloat(std::mt19937& random) {
     }
 }
 
-TEST_F(AgainstReferenceTest, FillersOnRandomRowsReachingOutsideTheFrame) {
+TEST_P(AgainstReferenceTest, FillersOnRandomRowsReachingOutsideTheFrame) {
     ForBothRowOrders([&] {
         std::mt19937 random(7);
         for (int i = 0; i < 300; ++i) {
@@ -193,9 +194,10 @@ TEST_F(AgainstReferenceTest, FillersOnRandomRowsReachingOutsideTheFrame) {
 
 // Rows drawn side by side still fail as rows drawn one after the other:
 // every row before the failing one complete, the failing one up to the
-// column before the failure, nothing after it. Six neighbouring rows make a
-// group of four and two drawn on their own; one of them fails.
-TEST_F(AgainstReferenceTest, RowsDrawnTogetherFailAsIfDrawnOneAfterTheOther) {
+// column before the failure, nothing after it. Ten neighbouring rows make
+// at least one group, however many rows the target's lanes hold, and rows
+// drawn on their own after it; one of them fails.
+TEST_P(AgainstReferenceTest, RowsDrawnTogetherFailAsIfDrawnOneAfterTheOther) {
     const TScanLine plain = Row(0, 50, 0, 0.25f, 0.25f, 0.125f, 0.0625f, 0.0625f);
     const float top = std::numeric_limits<float>::max();
     const struct {
@@ -210,14 +212,14 @@ TEST_F(AgainstReferenceTest, RowsDrawnTogetherFailAsIfDrawnOneAfterTheOther) {
         {"u of the left end divided by 0", Row(0, 40, 1, 0, 0, 1, 0, 1), rmAffine, "Floating point division by zero"},
     };
     for (const auto& kind : kinds) {
-        for (int failing = 0; failing < 6; ++failing) {
-            SCOPED_TRACE(::testing::Message() << kind.what << ", row " << failing << " of 6");
+        for (int failing = 0; failing < 10; ++failing) {
+            SCOPED_TRACE(::testing::Message() << kind.what << ", row " << failing << " of 10");
             ClearScanLines();
-            for (int k = 0; k < 6; ++k) ScanLines[10 + k] = k == failing ? kind.failing : plain;
+            for (int k = 0; k < 10; ++k) ScanLines[10 + k] = k == failing ? kind.failing : plain;
             ExpectSameFill(kind.mode);
             const auto fault = FaultOf([&] {
                 TFloatEnvironmentGuard guard;
-                DrawScanLines(kind.mode);
+                Fill(kind.mode);
             });
             EXPECT_EQ(Describe(fault), kind.message);
         }
@@ -227,7 +229,7 @@ TEST_F(AgainstReferenceTest, RowsDrawnTogetherFailAsIfDrawnOneAfterTheOther) {
 // A column outside the frame raises nothing, whatever the row's values do
 // there; inside the frame every error stays. A value that has grown past the
 // float range by the time it reaches column 0 is an overflow there.
-TEST_F(AgainstReferenceTest, ColumnsOutsideTheFrameRaiseNothing) {
+TEST_P(AgainstReferenceTest, ColumnsOutsideTheFrameRaiseNothing) {
     // 1000 ulps below the largest float, stepped 0.6 ulp a column: every
     // addition rounds up a whole ulp, so u passes the largest float after
     // 1001 columns though the row ends there.
@@ -262,7 +264,7 @@ TEST_F(AgainstReferenceTest, ColumnsOutsideTheFrameRaiseNothing) {
         ExpectSameFill(c.mode);
         const auto fault = FaultOf([&] {
             TFloatEnvironmentGuard guard;
-            DrawScanLines(c.mode);
+            Fill(c.mode);
         });
         EXPECT_EQ(Describe(fault), c.message ? c.message : "no error");
     }
@@ -271,11 +273,16 @@ TEST_F(AgainstReferenceTest, ColumnsOutsideTheFrameRaiseNothing) {
 // Whether a double estimate and the 64-bit formula truncate alike is decided
 // near whole numbers: quotients placed on, and a few floats either side of,
 // K / 127 for many K and depths, both ways and including the range's ends.
-// The fillers decide a pair of columns, or two columns of four rows, at
-// once; a frame of four rows of two columns, all with the same values, puts
-// every case through both.
-TEST(PerspectiveTexel, FastAndExactProductsAgreeNextToWholeNumbers) {
-    SetupView(2, 4);
+// The fillers decide a pair of columns of one row, or one column of rows
+// side by side, at once; a frame of two columns and as many rows as a group
+// can hold, all with the same values, puts every case through both, on
+// every target.
+class PerspectiveTexelOnEachTarget : public hwy::TestWithParamTarget {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(PerspectiveTexelOnEachTarget);
+
+TEST_P(PerspectiveTexelOnEachTarget, FastAndExactProductsAgreeNextToWholeNumbers) {
+    constexpr int32_t kRows = kMaxGroupRows;
+    SetupView(2, kRows);
     CaptureLabelledTexture();
     std::mt19937_64 random(11);
     int nearWhole = 0;
@@ -307,16 +314,16 @@ TEST(PerspectiveTexel, FastAndExactProductsAgreeNextToWholeNumbers) {
             ASSERT_EQ(Describe(exactFault), Describe(fastFault)) << std::hexfloat << tz << " / " << iz;
             ASSERT_EQ(exact, fast) << std::hexfloat << tz << " / " << iz;
 
-            for (bool grouped : {true, false}) {
-                UseWideVectors(grouped);
-                BackBuffer->FillRect(0, 0, 2, 4, 0);
-                for (int32_t y = 0; y < 4; ++y) ScanLines[y] = Row(0, 1, tz, tz, iz, tz, tz, iz);
-                const auto fillFault = FaultOf([&] { DrawPerspective(); });
-                UseWideVectors(true);
+            for (const TFillLoops& loops : {ProcessorFillLoops(), RowByRow(ProcessorFillLoops())}) {
+                const bool grouped = loops.perspective.groupRows > 1;
+                BackBuffer->FillRect(0, 0, 2, kRows, 0);
+                for (int32_t y = 0; y < kRows; ++y) ScanLines[y] = Row(0, 1, tz, tz, iz, tz, tz, iz);
+                const auto fillFault =
+                    FaultOf([&] { DrawPerspective(ScanLines, *BackBuffer, TextureMap, loops); });
                 ASSERT_EQ(Describe(exactFault), Describe(fillFault)) << std::hexfloat << tz << " / " << iz;
                 // A failure at the first pixel leaves the whole frame black.
                 const TColor expected = exactFault ? 0 : TexelColor(exact, exact);
-                for (int32_t y = 0; y < 4; ++y)
+                for (int32_t y = 0; y < kRows; ++y)
                     for (int32_t x = 0; x < 2; ++x)
                         ASSERT_EQ(BackBuffer->Pixel(x, y), expected) << std::hexfloat << tz << " / " << iz << " at "
                                                                      << x << ", " << y << (grouped ? " grouped" : "");

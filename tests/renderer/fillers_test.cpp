@@ -5,7 +5,7 @@
 namespace texmap::test {
 namespace {
 
-class FillerTest : public RendererTest {
+class FillerTest : public RendererTargetTest {
 protected:
     static constexpr int32_t kY = 5;  // the row the single-row cases draw into
 
@@ -13,8 +13,10 @@ protected:
         BackBuffer->FillRect(0, 0, BackBuffer->Width(), BackBuffer->Height(), 0);
         ClearScanLines();
         ScanLines[kY] = row;
-        DrawScanLines(mode);
+        Fill(mode);
     }
+    static void FillAffine() { Fill(rmAffine); }
+    static void FillPerspective() { Fill(rmPerspective); }
     static std::vector<int> TexelColumns(int32_t from, int32_t to) {
         std::vector<int> columns;
         for (int32_t x = from; x <= to; ++x) columns.push_back(TexelAt(x, kY).first);
@@ -30,11 +32,12 @@ protected:
         return TFloatFault::Overflow;
     }
 };
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(FillerTest);
 
 // The left end has z = 4, u = 0, v = 1; the right end z = 16, u = 2, v = 1.
 const TScanLine kExampleRow = Row(40, 240, 0, 0.25f, 0.25f, 0.125f, 0.0625f, 0.0625f);
 
-TEST_F(FillerTest, AffineRowStepsTheEndsLinearly) {
+TEST_P(FillerTest, AffineRowStepsTheEndsLinearly) {
     FillOneRow(kExampleRow, rmAffine);
     EXPECT_EQ(TexelColumns(40, 51), (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13}));
     // The running u reaches 0.99999934 at 140, so index 127 never occurs.
@@ -48,7 +51,7 @@ TEST_F(FillerTest, AffineRowStepsTheEndsLinearly) {
     EXPECT_EQ(TexelAt(241, kY).first, -1);
 }
 
-TEST_F(FillerTest, PerspectiveRowDividesAtEveryPixel) {
+TEST_P(FillerTest, PerspectiveRowDividesAtEveryPixel) {
     FillOneRow(kExampleRow, rmPerspective);
     EXPECT_EQ(TexelColumns(40, 51), (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3}));
     EXPECT_EQ(TexelColumns(140, 140), (std::vector<int>{50}));
@@ -62,21 +65,21 @@ struct TexelCase {
     int tu, tv;
 };
 
-TEST_F(FillerTest, DefaultPictureRow104InBothModes) {
+TEST_P(FillerTest, DefaultPictureRow104InBothModes) {
     const TexelCase affine[] = {{40, 0, 95}, {41, 1, 94}, {42, 2, 94}, {43, 3, 93}, {44, 5, 93},
                                 {45, 6, 92}, {238, 123, 0}, {239, 124, 0}, {240, 125, 0}};
     const TexelCase perspective[] = {{40, 0, 95}, {41, 0, 95}, {42, 0, 95}, {43, 0, 94}, {44, 1, 94},
                                      {45, 1, 94}, {238, 116, 3}, {239, 120, 1}, {240, 126, 0}};
-    DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);
+    DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr, Loops());
     for (const TexelCase& c : affine) EXPECT_EQ(TexelAt(c.x, 104), std::make_pair(c.tu, c.tv)) << c.x;
     std::vector<TColor> affineRow(BackBuffer->Row(104), BackBuffer->Row(104) + 400);
 
-    DrawPolygon(kDefaultCorners, 2, rmPerspective, nullptr);
+    DrawPolygon(kDefaultCorners, 2, rmPerspective, nullptr, Loops());
     for (const TexelCase& c : perspective) EXPECT_EQ(TexelAt(c.x, 104), std::make_pair(c.tu, c.tv)) << c.x;
     for (int32_t x = 40; x <= 240; ++x) EXPECT_EQ(BackBuffer->Pixel(x, 104) == affineRow[x], x == 40) << x;
 }
 
-TEST_F(FillerTest, RowsWithoutTwoDistinctColumnsDrawNothing) {
+TEST_P(FillerTest, RowsWithoutTwoDistinctColumnsDrawNothing) {
     const TScanLine rows[] = {
         {0, 10, 20, 0, 0, 1, 1, 1, 1},
         {1, 10, 10, 0, 0, 1, 0, 0, 1},
@@ -91,7 +94,7 @@ TEST_F(FillerTest, RowsWithoutTwoDistinctColumnsDrawNothing) {
         }
 }
 
-TEST_F(FillerTest, ARowWiderThanTheFrameIsSteppedFromItsLeftEnd) {
+TEST_P(FillerTest, ARowWiderThanTheFrameIsSteppedFromItsLeftEnd) {
     // u runs 0 to 6 from column -100 to 500; column 0 shows u after 100
     // additions, just short of 1, so texel 126 where 127 × 1 would give 127.
     const TScanLine row = Row(-100, 500, 0, 0.5f, 1, 6, 0.5f, 1);
@@ -103,7 +106,7 @@ TEST_F(FillerTest, ARowWiderThanTheFrameIsSteppedFromItsLeftEnd) {
     }
 }
 
-TEST_F(FillerTest, ExactCoordinatesRunThroughWholePeriods) {
+TEST_P(FillerTest, ExactCoordinatesRunThroughWholePeriods) {
     SetupView(1100, 10);
     CaptureLabelledTexture();
     struct {
@@ -123,11 +126,11 @@ TEST_F(FillerTest, ExactCoordinatesRunThroughWholePeriods) {
         }
 }
 
-TEST_F(FillerTest, EqualDepthAtBothEndsLeavesOnlyTheRoundingDifferent) {
+TEST_P(FillerTest, EqualDepthAtBothEndsLeavesOnlyTheRoundingDifferent) {
     const int32_t corners[12] = {-80, 80, 10, 80, 80, 10, 80, -80, 10, -80, -80, 10};
-    DrawPolygon(corners, 1, rmAffine, nullptr);
+    DrawPolygon(corners, 1, rmAffine, nullptr, Loops());
     const std::vector<TColor> affine(BackBuffer->Pixels(), BackBuffer->Pixels() + 400 * 289);
-    DrawPolygon(corners, 1, rmPerspective, nullptr);
+    DrawPolygon(corners, 1, rmPerspective, nullptr, Loops());
     for (int32_t y = 0; y < 289; ++y)
         for (int32_t x = 0; x < 400; ++x) {
             const bool filled = y >= 64 && y <= 223 && x >= 120 && x <= 280;
@@ -142,7 +145,7 @@ TEST_F(FillerTest, EqualDepthAtBothEndsLeavesOnlyTheRoundingDifferent) {
         }
 }
 
-TEST_F(FillerTest, DepthCrossingZeroInsideARow) {
+TEST_P(FillerTest, DepthCrossingZeroInsideARow) {
     const TScanLine row = Row(0, 2, 1, 0, -1, 1, 0, 1);
     FillOneRow(row, rmAffine);
     EXPECT_EQ(TexelColumns(0, 2), (std::vector<int>{1, 0, 127}));
@@ -175,7 +178,7 @@ const FaultCase kFaultCases[] = {
      TFloatFault::InvalidOperation},
 };
 
-TEST_F(FillerTest, FailuresEndTheFillAtTheFailingRowAndColumn) {
+TEST_P(FillerTest, FailuresEndTheFillAtTheFailingRowAndColumn) {
     for (const FaultCase& c : kFaultCases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(FaultOf(c.row, c.mode), c.fault);
@@ -184,15 +187,15 @@ TEST_F(FillerTest, FailuresEndTheFillAtTheFailingRowAndColumn) {
     }
 }
 
-TEST_F(FillerTest, EarlierRowsStayDrawnWhenALaterRowFails) {
+TEST_P(FillerTest, EarlierRowsStayDrawnWhenALaterRowFails) {
     ScanLines[3] = Row(0, 9, 0, 0, 1, 1, 0, 1);
     ScanLines[4] = Row(0, 9, 1, 0, 0, 1, 0, 1);
-    EXPECT_THROW(DrawAffine(), EFloatError);
+    EXPECT_THROW(FillAffine(), EFloatError);
     EXPECT_NE(BackBuffer->Pixel(0, 3), 0u);
     EXPECT_EQ(BackBuffer->Pixel(0, 4), 0u);
 }
 
-TEST_F(FillerTest, LargestTexelProductsStillIndex) {
+TEST_P(FillerTest, LargestTexelProductsStillIndex) {
     const struct {
         float u;
         int index;
@@ -204,11 +207,11 @@ TEST_F(FillerTest, LargestTexelProductsStillIndex) {
         }
 }
 
-TEST_F(FillerTest, AFrameWithoutRowsReadsNoRow) {
+TEST_P(FillerTest, AFrameWithoutRowsReadsNoRow) {
     SetupView(400, 0);
     ScanLines[0] = Row(0, 9, 1, 0, 0, 1, 0, 1);  // would fail if it were read
-    EXPECT_NO_THROW(DrawAffine());
-    EXPECT_NO_THROW(DrawPerspective());
+    EXPECT_NO_THROW(FillAffine());
+    EXPECT_NO_THROW(FillPerspective());
 }
 
 // Rows found to tell the exact roundings from plausible shortcuts; the
@@ -236,7 +239,7 @@ const RoundingCase kRoundingCases[] = {
      rmPerspective, 44, 93, 21},
 };
 
-TEST_F(FillerTest, RoundsExactlyAsTheTwoFormulasDefine) {
+TEST_P(FillerTest, RoundsExactlyAsTheTwoFormulasDefine) {
     for (const RoundingCase& c : kRoundingCases) {
         SCOPED_TRACE(c.what);
         FillOneRow(c.row, c.mode);

@@ -132,10 +132,7 @@ inline TResult RunPass(const TPass& pass) {
                 test::PlaceCorner(n, c.SX, c.SY, c.Z, c.U, c.V);
             }
             ClearScanLines();
-            ScanEdge(0, 1);
-            ScanEdge(1, 2);
-            ScanEdge(2, 3);
-            ScanEdge(3, 0);
+            ScanPolygonEdges([](int32_t a, int32_t b) { ScanEdge(a, b); });
             DrawScanLines(pass.Mode);
         }
     } catch (const EFloatError& e) {

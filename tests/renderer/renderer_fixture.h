@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <hwy/tests/hwy_gtest.h>
 
 #include <cstdint>
 
@@ -34,6 +35,33 @@ protected:
         ClearScanLines();
     }
     void TearDown() override { ReleaseView(); }
+};
+
+// RendererTest once for each Highway target this processor runs, the scalar
+// one included, through Highway's per-target tests: Loops() are that
+// target's span loops, and Fill draws the table with them. A suite of this
+// fixture is instantiated with HWY_TARGET_INSTANTIATE_TEST_SUITE_P.
+class RendererTargetTest : public hwy::TestWithParamTarget {
+protected:
+    void SetUp() override {
+        hwy::TestWithParamTarget::SetUp();
+        SetupView(400, 289);
+        CaptureLabelledTexture();
+        ClearScanLines();
+    }
+    void TearDown() override {
+        ReleaseView();
+        hwy::TestWithParamTarget::TearDown();
+    }
+
+    // Highway's dispatch, which the target parameter has narrowed to that target.
+    static const TFillLoops& Loops() { return ProcessorFillLoops(); }
+
+    // ScanLines into BackBuffer with the mode's filler and the given loops.
+    static void Fill(TRenderMode mode, const TFillLoops& loops) {
+        DrawScanLines(mode, ScanLines, *BackBuffer, TextureMap, loops);
+    }
+    static void Fill(TRenderMode mode) { Fill(mode, Loops()); }
 };
 
 }  // namespace texmap::test

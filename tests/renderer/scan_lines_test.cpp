@@ -15,10 +15,7 @@ protected:
     }
     static void ScanAllEdges() {
         ClearScanLines();
-        ScanEdge(0, 1);
-        ScanEdge(1, 2);
-        ScanEdge(2, 3);
-        ScanEdge(3, 0);
+        ScanPolygonEdges([](int32_t a, int32_t b) { ScanEdge(a, b); });
     }
     static void ExpectClosedTable() {
         for (int32_t y = 0; y < ViewHeight; ++y) {

@@ -1,0 +1,323 @@
+// The span loops in Highway's portable vectors, built once for every target
+// of this build (foreach_target.h includes this file again for each). Every
+// lane of a float vector addition is the same rounded float addition as the
+// plain loop's, so the running values are the plain loop's values; what the
+// vectors change is only how many are stepped, and decided, at once.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "fill_loops.cpp"
+#include <hwy/foreach_target.h>  // must come before highway.h
+
+#include <hwy/highway.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "column_loops.h"
+#include "fill_loops.h"
+#include "span_groups.h"
+#include "texel_products.h"
+#include "texture.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace texmap {
+namespace HWY_NAMESPACE {
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET == HWY_SCALAR
+
+// One lane: the plain column loops, row by row.
+const TFillLoops* Loops() {
+    static const TFillLoops loops{hwy::TargetName(HWY_TARGET),
+                                  {DrawAffineColumns<false>, nullptr, 1},
+                                  {DrawPerspectiveColumns<false>, nullptr, 1}};
+    return &loops;
+}
+
+#else
+
+// Pairs of one row's columns in the lanes of a 128-bit float vector, the
+// products of a pair in two doubles.
+using TPairFloats = hn::FixedTag<float, 4>;
+using TPairDoubles = hn::FixedTag<double, 2>;
+// Rows side by side: one row a lane, as many rows as doubles fit one
+// register, each row's running values in a float vector of that many lanes.
+using TGroupDoubles = hn::CappedTag<double, kMaxGroupRows>;
+using TGroupFloats = hn::Rebind<float, TGroupDoubles>;
+
+// The texel of each lane's truncated products tu and tv, as an index into
+// the texture's 128 × 128 colours, column after column.
+template <class DI>
+HWY_INLINE hn::Vec<DI> TexelIndices(DI di, hn::Vec<DI> tu, hn::Vec<DI> tv) {
+    const auto low7 = hn::Set(di, kTextureSize - 1);
+    return hn::Or(hn::ShiftLeft<7>(hn::And(tu, low7)), hn::And(tv, low7));
+}
+
+// Truncates the products 127 × t of lanes known to truncate into 32 bits: t
+// is a float, so the double product is exact (24 + 7 significant bits), the
+// affine formula's own value.
+template <class DD>
+HWY_INLINE hn::Vec<hn::Rebind<int32_t, DD>> AffineTruncations(DD dd, hn::Vec<DD> t) {
+    return hn::DemoteTo(hn::Rebind<int32_t, DD>(), hn::Mul(t, hn::Set(dd, 127.0)));
+}
+
+// TruncatedEstimate's rule for every lane of the estimates p: true, and the
+// truncations in `truncated`, where all lanes are decided. Lanes out of the
+// bound (NaN included) are refused before any conversion, so that no lane
+// saturates. Change together with TruncatedEstimate.
+template <class DD>
+HWY_INLINE bool DecideTruncations(DD dd, hn::Vec<DD> p, hn::Vec<hn::Rebind<int32_t, DD>>& truncated) {
+    const hn::Rebind<int32_t, DD> di;
+    if (!hn::AllTrue(dd, hn::Lt(hn::Abs(p), hn::Set(dd, kEstimateBound)))) return false;
+    const auto margin = hn::Set(dd, kEstimateMargin);
+    truncated = hn::DemoteTo(di, hn::Sub(p, margin));
+    return hn::AllTrue(di, hn::Eq(truncated, hn::DemoteTo(di, hn::Add(p, margin))));
+}
+
+// A float vector of the pair loops with the given first lanes, the others 0.
+template <size_t kCount>
+HWY_INLINE hn::Vec<TPairFloats> PairLanes(const float (&values)[kCount]) {
+    alignas(16) float lanes[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < kCount; ++i) lanes[i] = values[i];
+    return hn::Load(TPairFloats(), lanes);
+}
+
+template <size_t kCount>
+HWY_INLINE void StorePairLanes(hn::Vec<TPairFloats> v, float (&values)[kCount]) {
+    alignas(16) float lanes[4];
+    hn::Store(v, TPairFloats(), lanes);
+    for (size_t i = 0; i < kCount; ++i) values[i] = lanes[i];
+}
+
+// A span where every 127 × u and 127 × v is in range and no sum overflows,
+// two columns at a time: u and v travel in two lanes of one vector.
+void DrawAffineSpan(TSpan<2>& span) {
+    const TPairFloats df;
+    const TPairDoubles dd;
+    const hn::Half<TPairFloats> dh;
+    const hn::Rebind<int32_t, TPairDoubles> di;
+    const TColor* texels = &(*span.texture)[0][0];
+    TColor* pixels = span.pixels;
+    const int64_t last = span.last;
+
+    const auto step = PairLanes(span.steps);
+    auto a = PairLanes(span.values);  // the column at x
+    int64_t x = span.x;
+    for (; x < last; x += 2) {
+        const auto b = hn::Add(a, step);           // the column at x + 1
+        const auto uv = hn::InterleaveLower(a, b);  // u(x) u(x+1) v(x) v(x+1)
+        const auto tu = AffineTruncations(dd, hn::PromoteTo(dd, hn::LowerHalf(dh, uv)));
+        const auto tv = AffineTruncations(dd, hn::PromoteTo(dd, hn::UpperHalf(dh, uv)));
+        const auto index = TexelIndices(di, tu, tv);
+        pixels[x] = texels[hn::GetLane(index)];
+        pixels[x + 1] = texels[hn::ExtractLane(index, 1)];
+        a = hn::Add(b, step);
+    }
+    StorePairLanes(a, span.values);
+    span.x = x;
+    DrawAffineColumns<false>(span);  // an odd column left over
+}
+
+// A span two columns at a time, where no running sum can overflow: u/z, v/z
+// and 1/z travel in three lanes of one vector, and both pixels of a pair
+// share one division. Any pair left undecided, rare next to whole numbers
+// and wherever an error is due, takes the exact formula pixel by pixel, in
+// the order the errors are checked.
+void DrawPerspectiveSpan(TSpan<3>& span) {
+    const TPairFloats df;
+    const TPairDoubles dd;
+    const hn::Half<TPairFloats> dh;
+    const hn::Rebind<int32_t, TPairDoubles> di;
+    const auto k127 = hn::Set(dd, 127.0);
+    const TTexture& texture = *span.texture;
+    const TColor* texels = &texture[0][0];
+    TColor* pixels = span.pixels;
+    const int64_t last = span.last;
+
+    const auto step = PairLanes(span.steps);
+    auto a = PairLanes(span.values);  // the pixel at x
+    int64_t x = span.x;
+    for (; x < last; x += 2) {
+        const auto b = hn::Add(a, step);                 // the pixel at x + 1
+        const auto tz = hn::InterleaveLower(a, b);       // uz(x) uz(x+1) vz(x) vz(x+1)
+        const auto iz = hn::InterleaveUpper(df, a, b);  // iz(x) iz(x+1) 0 0
+        const auto scale = hn::Div(k127, hn::PromoteTo(dd, hn::LowerHalf(dh, iz)));
+        const auto pu = hn::Mul(hn::PromoteTo(dd, hn::LowerHalf(dh, tz)), scale);
+        const auto pv = hn::Mul(hn::PromoteTo(dd, hn::UpperHalf(dh, tz)), scale);
+        hn::Vec<decltype(di)> tu, tv;
+        if (DecideTruncations(dd, pu, tu) && DecideTruncations(dd, pv, tv)) [[likely]] {
+            const auto index = TexelIndices(di, tu, tv);
+            pixels[x] = texels[hn::GetLane(index)];
+            pixels[x + 1] = texels[hn::ExtractLane(index, 1)];
+        } else {
+            alignas(16) float at[4], next[4];
+            hn::Store(a, df, at);
+            hn::Store(b, df, next);
+            pixels[x] = texture[PerspectiveTexelExact(at[0], at[2])][PerspectiveTexelExact(at[1], at[2])];
+            pixels[x + 1] = texture[PerspectiveTexelExact(next[0], next[2])][PerspectiveTexelExact(next[1], next[2])];
+        }
+        a = hn::Add(b, step);
+    }
+    StorePairLanes(a, span.values);
+    span.x = x;
+    DrawPerspectiveColumns<false>(span);  // an odd column left over
+}
+
+// The rows of a group, one a lane: their running values and steps, and
+// where each row's next column lies in the frame.
+template <int N>
+struct TGroupLanes {
+    static constexpr size_t kRows = hn::MaxLanes(TGroupDoubles());
+    alignas(64) float values[N][kRows];
+    alignas(64) float steps[N][kRows];
+    TColor* pixels[kRows];
+
+    explicit TGroupLanes(const TSpan<N>* spans) {
+        for (size_t r = 0; r < kRows; ++r) {
+            for (int i = 0; i < N; ++i) {
+                values[i][r] = spans[r].values[i];
+                steps[i][r] = spans[r].steps[i];
+            }
+            pixels[r] = spans[r].pixels + spans[r].x;
+        }
+    }
+
+    // After `drawn` columns of each row, the values reached go back to the spans.
+    void Unpack(int64_t drawn, TSpan<N>* spans) const {
+        for (size_t r = 0; r < kRows; ++r) {
+            for (int i = 0; i < N; ++i) spans[r].values[i] = values[i][r];
+            spans[r].x += drawn;
+        }
+    }
+};
+
+// The texels of one column k of every row of a group.
+template <size_t kRows, class DI>
+HWY_INLINE void StoreGroupColumn(DI di, hn::Vec<DI> index, const TColor* texels, TColor* const (&rows)[kRows],
+                                 int64_t k) {
+    alignas(64) int32_t indices[kRows];
+    hn::Store(index, di, indices);
+    for (size_t r = 0; r < kRows; ++r) rows[r][k] = texels[indices[r]];
+}
+
+// A group's spans, one column of every row per turn, over the columns all
+// of them have; the products as in DrawAffineSpan.
+void DrawAffineGroup(TSpan<2>* spans) {
+    const TGroupFloats df;
+    const TGroupDoubles dd;
+    const hn::Rebind<int32_t, TGroupDoubles> di;
+    using TLanes = TGroupLanes<2>;
+    constexpr size_t kRows = TLanes::kRows;
+    const int64_t common = CommonColumns(spans, static_cast<int>(kRows));
+    TLanes lanes(spans);
+    const TColor* texels = &(*spans[0].texture)[0][0];
+
+    auto u = hn::Load(df, lanes.values[0]), v = hn::Load(df, lanes.values[1]);
+    const auto du = hn::Load(df, lanes.steps[0]), dv = hn::Load(df, lanes.steps[1]);
+    for (int64_t k = 0; k < common; ++k) {
+        const auto tu = AffineTruncations(dd, hn::PromoteTo(dd, u));
+        const auto tv = AffineTruncations(dd, hn::PromoteTo(dd, v));
+        StoreGroupColumn<kRows>(di, TexelIndices(di, tu, tv), texels, lanes.pixels, k);
+        u = hn::Add(u, du);
+        v = hn::Add(v, dv);
+    }
+    hn::Store(u, df, lanes.values[0]);
+    hn::Store(v, df, lanes.values[1]);
+    lanes.Unpack(common, spans);
+}
+
+// One column k of every row of a group by the exact formula; where any of
+// its pixels would raise, none is drawn and false is returned, so that the
+// rows meet their errors one after the other.
+template <size_t kRows>
+bool DrawGroupColumnExactly(const TGroupLanes<3>& lanes, const TTexture& texture, int64_t k) {
+    int32_t tu[kRows], tv[kRows];
+    for (size_t r = 0; r < kRows; ++r)
+        if (!PerspectiveTexelExactWithoutError(lanes.values[0][r], lanes.values[2][r], tu[r]) ||
+            !PerspectiveTexelExactWithoutError(lanes.values[1][r], lanes.values[2][r], tv[r]))
+            return false;
+    for (size_t r = 0; r < kRows; ++r) lanes.pixels[r][k] = texture[tu[r]][tv[r]];
+    return true;
+}
+
+// A group's spans, one column of every row per turn, over the columns all
+// of them still have: one division for the whole column, its pixels decided
+// as in DrawPerspectiveSpan. A column with a pixel left undecided takes the
+// exact formula; the first one where that would raise ends the loop, and
+// the span loop takes each row on from there.
+void DrawPerspectiveGroup(TSpan<3>* spans) {
+    const TGroupFloats df;
+    const TGroupDoubles dd;
+    const hn::Rebind<int32_t, TGroupDoubles> di;
+    using TLanes = TGroupLanes<3>;
+    constexpr size_t kRows = TLanes::kRows;
+    const int64_t common = CommonColumns(spans, static_cast<int>(kRows));
+    TLanes lanes(spans);
+    const TTexture& texture = *spans[0].texture;
+    const TColor* texels = &texture[0][0];
+    const auto k127 = hn::Set(dd, 127.0);
+
+    auto uz = hn::Load(df, lanes.values[0]), vz = hn::Load(df, lanes.values[1]), iz = hn::Load(df, lanes.values[2]);
+    const auto duz = hn::Load(df, lanes.steps[0]), dvz = hn::Load(df, lanes.steps[1]),
+               diz = hn::Load(df, lanes.steps[2]);
+    int64_t k = 0;
+    for (;;) {
+        for (; k < common; ++k) {
+            const auto scale = hn::Div(k127, hn::PromoteTo(dd, iz));
+            hn::Vec<decltype(di)> tu, tv;
+            if (!DecideTruncations(dd, hn::Mul(hn::PromoteTo(dd, uz), scale), tu) ||
+                !DecideTruncations(dd, hn::Mul(hn::PromoteTo(dd, vz), scale), tv)) [[unlikely]]
+                break;
+            StoreGroupColumn<kRows>(di, TexelIndices(di, tu, tv), texels, lanes.pixels, k);
+            uz = hn::Add(uz, duz);
+            vz = hn::Add(vz, dvz);
+            iz = hn::Add(iz, diz);
+        }
+        hn::Store(uz, df, lanes.values[0]);
+        hn::Store(vz, df, lanes.values[1]);
+        hn::Store(iz, df, lanes.values[2]);
+        if (k >= common || !DrawGroupColumnExactly<kRows>(lanes, texture, k)) break;
+        uz = hn::Add(uz, duz);
+        vz = hn::Add(vz, dvz);
+        iz = hn::Add(iz, diz);
+        ++k;
+    }
+    lanes.Unpack(k, spans);
+}
+
+const TFillLoops* Loops() {
+    constexpr int kRows = static_cast<int>(hn::MaxLanes(TGroupDoubles()));
+    static const TFillLoops loops{hwy::TargetName(HWY_TARGET),
+                                  {DrawAffineSpan, DrawAffineGroup, kRows},
+                                  {DrawPerspectiveSpan, DrawPerspectiveGroup, kRows}};
+    return &loops;
+}
+
+#endif  // HWY_TARGET == HWY_SCALAR
+
+}  // namespace
+
+// Outside the anonymous namespace, for HWY_EXPORT.
+const TFillLoops* FillLoops() { return Loops(); }
+
+}  // namespace HWY_NAMESPACE
+}  // namespace texmap
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace texmap {
+
+HWY_EXPORT(FillLoops);
+
+const TFillLoops& ProcessorFillLoops() { return *HWY_DYNAMIC_DISPATCH(FillLoops)(); }
+
+TFillLoops RowByRow(const TFillLoops& loops) {
+    TFillLoops alone = loops;
+    alone.affine.groupRows = 1;
+    alone.perspective.groupRows = 1;
+    return alone;
+}
+
+}  // namespace texmap
+#endif  // HWY_ONCE
