@@ -23,11 +23,13 @@
 //   leaves out the projection, the edge walks and the environment guard
 //   that the exact side includes.
 #include <benchmark/benchmark.h>
+#include <hwy/targets.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -141,9 +143,9 @@ public:
     }
 
     void PrintRatios() const {
-        std::printf("\nFastest of %d repetitions; row by row: the renderer without row groups; peer: the inexact\n"
-                    "float filler with the frame clear, on the renderer's scan-line table.\n",
-                    kRepetitions);
+        std::printf("\nFastest of %d repetitions; renderer: the %s loops; row by row: the renderer without row\n"
+                    "groups; peer: the inexact float filler with the frame clear, on the renderer's scan-line table.\n",
+                    kRepetitions, ProcessorFillLoops().name);
         std::printf("%-16s %-12s %14s %14s %14s %12s %14s %14s %13s\n", "pass", "mode", "renderer", "row by row",
                     "reference", "ref/renderer", "/full-frame", "peer", "renderer/peer");
         for (const char* mode : {"affine", "perspective"}) {
@@ -193,7 +195,30 @@ benchmark::internal::Benchmark* Register(const std::string& name, const TPassCas
     return Repeated(benchmark::RegisterBenchmark(name.c_str(), RunPass, c, mode, way));
 }
 
+// --highway_target=NAME (AVX2, SSE4, SCALAR, …) keeps Highway's dispatch
+// from choosing any target better than NAME, to time that target's loops on
+// a processor that has better ones. True unless NAME is not one this build
+// and processor run.
+bool TakeTargetOption(int& argc, char** argv) {
+    constexpr const char* kOption = "--highway_target=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kOption, std::strlen(kOption)) != 0) continue;
+        const char* name = argv[i] + std::strlen(kOption);
+        std::copy(argv + i + 1, argv + argc, argv + i);
+        --argc;
+        for (int64_t target : hwy::SupportedAndGeneratedTargets())
+            if (std::strcmp(hwy::TargetName(target), name) == 0) {
+                hwy::DisableTargets(target - 1);  // the better targets have the lower bits
+                return true;
+            }
+        std::fprintf(stderr, "texmap-bench: no target %s here\n", name);
+        return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
+    if (!TakeTargetOption(argc, argv)) return 1;
     for (const TPassCase& c : kCases) {
         for (TRenderMode mode : {rmAffine, rmPerspective}) {
             const std::string base = std::string("pass/") + c.name + (mode == rmAffine ? "/affine" : "/perspective");

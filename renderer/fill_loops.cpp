@@ -25,7 +25,9 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-#if HWY_TARGET == HWY_SCALAR
+// The loops need double lanes for the products; Highway 1.0.3's WASM target
+// has none (HWY_HAVE_FLOAT64 is 0 there), and runs the plain loops too.
+#if HWY_TARGET == HWY_SCALAR || !HWY_HAVE_FLOAT64
 
 // One lane: the plain column loops, row by row.
 const TFillLoops* Loops() {
@@ -294,7 +296,7 @@ const TFillLoops* Loops() {
     return &loops;
 }
 
-#endif  // HWY_TARGET == HWY_SCALAR
+#endif  // HWY_TARGET == HWY_SCALAR || !HWY_HAVE_FLOAT64
 
 }  // namespace
 
