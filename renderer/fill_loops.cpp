@@ -19,15 +19,61 @@
 #include "texture.h"
 
 HWY_BEFORE_NAMESPACE();
+
+#if HWY_TARGET == HWY_WASM
+namespace hwy {
+namespace HWY_NAMESPACE {
+// Highway 1.0.3's WASM target has double vectors but none of their
+// arithmetic (HWY_HAVE_FLOAT64 is 0 there). The loops use these few
+// operations; each is one WebAssembly SIMD instruction, which rounds every
+// lane as the scalar double operation does.
+template <size_t N>
+HWY_API Vec128<double, N> Set(Simd<double, N, 0>, double t) {
+    return Vec128<double, N>{wasm_f64x2_splat(t)};
+}
+template <size_t N>
+HWY_API Vec128<double, N> operator+(Vec128<double, N> a, Vec128<double, N> b) {
+    return Vec128<double, N>{wasm_f64x2_add(a.raw, b.raw)};
+}
+template <size_t N>
+HWY_API Vec128<double, N> operator-(Vec128<double, N> a, Vec128<double, N> b) {
+    return Vec128<double, N>{wasm_f64x2_sub(a.raw, b.raw)};
+}
+template <size_t N>
+HWY_API Vec128<double, N> operator*(Vec128<double, N> a, Vec128<double, N> b) {
+    return Vec128<double, N>{wasm_f64x2_mul(a.raw, b.raw)};
+}
+template <size_t N>
+HWY_API Vec128<double, N> operator/(Vec128<double, N> a, Vec128<double, N> b) {
+    return Vec128<double, N>{wasm_f64x2_div(a.raw, b.raw)};
+}
+template <size_t N>
+HWY_API Vec128<double, N> Abs(Vec128<double, N> v) {
+    return Vec128<double, N>{wasm_f64x2_abs(v.raw)};
+}
+template <size_t N>
+HWY_API Mask128<double, N> operator==(Vec128<double, N> a, Vec128<double, N> b) {
+    return Mask128<double, N>{wasm_f64x2_eq(a.raw, b.raw)};
+}
+template <size_t N>
+HWY_API Mask128<double, N> operator>(Vec128<double, N> a, Vec128<double, N> b) {
+    return Mask128<double, N>{wasm_f64x2_gt(a.raw, b.raw)};
+}
+template <size_t N>
+HWY_API Vec128<double, N> PromoteTo(Simd<double, N, 0>, Vec128<float, N> v) {
+    return Vec128<double, N>{wasm_f64x2_promote_low_f32x4(v.raw)};
+}
+}  // namespace HWY_NAMESPACE
+}  // namespace hwy
+#endif  // HWY_TARGET == HWY_WASM
+
 namespace texmap {
 namespace HWY_NAMESPACE {
 namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-// The loops need double lanes for the products; Highway 1.0.3's WASM target
-// has none (HWY_HAVE_FLOAT64 is 0 there), and runs the plain loops too.
-#if HWY_TARGET == HWY_SCALAR || !HWY_HAVE_FLOAT64
+#if HWY_TARGET == HWY_SCALAR
 
 // One lane: the plain column loops, row by row.
 const TFillLoops* Loops() {
@@ -64,17 +110,22 @@ HWY_INLINE hn::Vec<hn::Rebind<int32_t, DD>> AffineTruncations(DD dd, hn::Vec<DD>
     return hn::DemoteTo(hn::Rebind<int32_t, DD>(), hn::Mul(t, hn::Set(dd, 127.0)));
 }
 
-// TruncatedEstimate's rule for every lane of the estimates p: true, and the
-// truncations in `truncated`, where all lanes are decided. Lanes out of the
-// bound (NaN included) are refused before any conversion, so that no lane
-// saturates. Change together with TruncatedEstimate.
-template <class DD>
-HWY_INLINE bool DecideTruncations(DD dd, hn::Vec<DD> p, hn::Vec<hn::Rebind<int32_t, DD>>& truncated) {
+// TruncatedEstimate's rule for every lane of the estimates pu and pv of the
+// two texture coordinates: true, and the truncations in tu and tv, where
+// all lanes of both are decided. Lanes out of the bound (NaN included) are
+// refused before any conversion, so that no lane saturates. Change together
+// with TruncatedEstimate.
+template <class DD, class VI = hn::Vec<hn::Rebind<int32_t, DD>>>
+HWY_INLINE bool DecideTruncations(DD dd, hn::Vec<DD> pu, hn::Vec<DD> pv, VI& tu, VI& tv) {
     const hn::Rebind<int32_t, DD> di;
-    if (!hn::AllTrue(dd, hn::Lt(hn::Abs(p), hn::Set(dd, kEstimateBound)))) return false;
+    const auto bound = hn::Set(dd, kEstimateBound);
+    if (!hn::AllTrue(dd, hn::And(hn::Lt(hn::Abs(pu), bound), hn::Lt(hn::Abs(pv), bound)))) return false;
     const auto margin = hn::Set(dd, kEstimateMargin);
-    truncated = hn::DemoteTo(di, hn::Sub(p, margin));
-    return hn::AllTrue(di, hn::Eq(truncated, hn::DemoteTo(di, hn::Add(p, margin))));
+    tu = hn::DemoteTo(di, hn::Sub(pu, margin));
+    tv = hn::DemoteTo(di, hn::Sub(pv, margin));
+    const auto same = hn::And(hn::Eq(tu, hn::DemoteTo(di, hn::Add(pu, margin))),
+                              hn::Eq(tv, hn::DemoteTo(di, hn::Add(pv, margin))));
+    return hn::AllTrue(di, same);
 }
 
 // A float vector of the pair loops with the given first lanes, the others 0.
@@ -148,7 +199,7 @@ void DrawPerspectiveSpan(TSpan<3>& span) {
         const auto pu = hn::Mul(hn::PromoteTo(dd, hn::LowerHalf(dh, tz)), scale);
         const auto pv = hn::Mul(hn::PromoteTo(dd, hn::UpperHalf(dh, tz)), scale);
         hn::Vec<decltype(di)> tu, tv;
-        if (DecideTruncations(dd, pu, tu) && DecideTruncations(dd, pv, tv)) [[likely]] {
+        if (DecideTruncations(dd, pu, pv, tu, tv)) [[likely]] {
             const auto index = TexelIndices(di, tu, tv);
             pixels[x] = texels[hn::GetLane(index)];
             pixels[x + 1] = texels[hn::ExtractLane(index, 1)];
@@ -268,8 +319,9 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
         for (; k < common; ++k) {
             const auto scale = hn::Div(k127, hn::PromoteTo(dd, iz));
             hn::Vec<decltype(di)> tu, tv;
-            if (!DecideTruncations(dd, hn::Mul(hn::PromoteTo(dd, uz), scale), tu) ||
-                !DecideTruncations(dd, hn::Mul(hn::PromoteTo(dd, vz), scale), tv)) [[unlikely]]
+            const auto pu = hn::Mul(hn::PromoteTo(dd, uz), scale);
+            const auto pv = hn::Mul(hn::PromoteTo(dd, vz), scale);
+            if (!DecideTruncations(dd, pu, pv, tu, tv)) [[unlikely]]
                 break;
             StoreGroupColumn<kRows>(di, TexelIndices(di, tu, tv), texels, lanes.pixels, k);
             uz = hn::Add(uz, duz);
@@ -296,7 +348,7 @@ const TFillLoops* Loops() {
     return &loops;
 }
 
-#endif  // HWY_TARGET == HWY_SCALAR || !HWY_HAVE_FLOAT64
+#endif  // HWY_TARGET == HWY_SCALAR
 
 }  // namespace
 
