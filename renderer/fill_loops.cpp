@@ -146,7 +146,6 @@ HWY_INLINE void StorePairLanes(hn::Vec<TPairFloats> v, float (&values)[kCount]) 
 // A span where every 127 × u and 127 × v is in range and no sum overflows,
 // two columns at a time: u and v travel in two lanes of one vector.
 void DrawAffineSpan(TSpan<2>& span) {
-    const TPairFloats df;
     const TPairDoubles dd;
     const hn::Half<TPairFloats> dh;
     const hn::Rebind<int32_t, TPairDoubles> di;
