@@ -9,7 +9,9 @@
 // --benchmark_enable_random_interleaving=true spreads each benchmark's
 // repetitions over it, so that a burst does not fall on one side of a ratio
 // alone; a --benchmark_filter that keeps only some passes leaves the others'
-// columns at 0 or "-".
+// columns at 0 or "-". The renderer runs the span loops Highway's dispatch
+// chooses, named above the table; --highway_target=AVX2 (or SSE4, SCALAR, …)
+// times a lesser target's loops on a processor that has better ones.
 //
 // What each timing covers:
 // - renderer, row by row: the whole pass, DrawPolygon as the window calls
