@@ -4,7 +4,13 @@ namespace texmap {
 
 namespace {
 
-std::string NotAnIntegerMessage(std::string_view text) { return "'" + std::string(text) + "' is not a valid integer value"; }
+// Appended piece by piece: gcc 12 warns falsely (-Wrestrict) about the
+// inlined copy in "'" + std::string(text).
+std::string NotAnIntegerMessage(std::string_view text) {
+    std::string message(1, '\'');
+    message.append(text).append("' is not a valid integer value");
+    return message;
+}
 
 }  // namespace
 
