@@ -5,7 +5,9 @@
 // corner coordinates (corner 1 X, Y, Z, corner 2 X, Y, Z, ...), then one
 // byte for the repeat value (1 + byte % 8) and one for the mode (low bit:
 // 0 affine, 1 perspective; the next bit set draws row by row even where
-// rows could be drawn in groups of four).
+// rows could be drawn side by side; the bits above it choose the Highway
+// target whose span loops draw, among those this processor runs, the
+// scalar one included).
 //
 // Every input must end normally or with one of the three float errors, keep
 // the caller's floating-point state, leave a complete walk without a row at
@@ -18,13 +20,15 @@
 #include <string>
 #include <vector>
 
+#include <hwy/targets.h>
+
 #include "default_corners.h"
+#include "fill_loops.h"
 #include "float_state.h"
 #include "labelled_texture.h"
 #include "reference_comparison.h"
 #include "reference_renderer.h"
 #include "renderer.h"
-#include "fill_loops.h"
 
 using namespace texmap;
 
@@ -86,7 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t k = 0; k < 12; ++k) corners[k] = ReadInt32(data, size, 4 * k);
     const int32_t repeat = 1 + (size > 48 ? data[48] % 8 : 0);
     const TRenderMode mode = size > 49 && (data[49] & 1) ? rmPerspective : rmAffine;
-    const TFillLoops loops = size > 49 && (data[49] & 2) ? RowByRow(ProcessorFillLoops()) : ProcessorFillLoops();
+    const uint8_t way = size > 49 ? data[49] : 0;
+    // Highway's dispatch narrowed to one target for this pass only.
+    static const std::vector<int64_t> kTargets = hwy::SupportedAndGeneratedTargets();
+    hwy::SetSupportedTargetsForTest(kTargets[(way >> 2) % kTargets.size()]);
+    const TFillLoops loops = way & 2 ? RowByRow(ProcessorFillLoops()) : ProcessorFillLoops();
+    hwy::SetSupportedTargetsForTest(0);
 
     const test::TFloatState before = test::CaptureFloatState();
     int told = 0;
