@@ -1,5 +1,6 @@
 #include "reference_comparison.h"
 
+#include <cstring>
 #include <vector>
 
 #include "raster.h"
@@ -67,11 +68,17 @@ std::optional<std::string> DifferenceFromReference(const TPassOutcome& outcome, 
         expected = FillFails(e.Fault());
     }
     if (outcome != expected) return Mismatch(outcome, expected);
-    for (int32_t y = 0; y < ViewHeight; ++y)
-        for (int32_t x = 0; x < ViewWidth; ++x)
-            if (BackBuffer->Pixel(x, y) != frame.Pixel(x, y))
-                return "the frame differs from the reference's at column " + std::to_string(x) + ", row " +
-                       std::to_string(y);
+    // Row by row with memcmp, and pixel by pixel only in a row that differs:
+    // the fuzz target compares a frame on every input.
+    const auto rowBytes = static_cast<std::size_t>(ViewWidth) * sizeof(TColor);
+    for (int32_t y = 0; y < ViewHeight; ++y) {
+        const TColor* ours = BackBuffer->Pixels() + static_cast<std::size_t>(y) * ViewWidth;
+        const TColor* theirs = frame.Pixels() + static_cast<std::size_t>(y) * ViewWidth;
+        if (std::memcmp(ours, theirs, rowBytes) == 0) continue;
+        int32_t x = 0;
+        while (ours[x] == theirs[x]) ++x;
+        return "the frame differs from the reference's at column " + std::to_string(x) + ", row " + std::to_string(y);
+    }
     return std::nullopt;
 }
 
