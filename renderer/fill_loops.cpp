@@ -143,6 +143,25 @@ HWY_INLINE void StorePairLanes(hn::Vec<TPairFloats> v, float (&values)[kCount]) 
     for (size_t i = 0; i < kCount; ++i) values[i] = lanes[i];
 }
 
+// Walks a span two columns at a time: drawPair(a, b, x) draws columns x and
+// x + 1 from the running values there, a and b, in the lanes of two float
+// vectors; the plain loop kRest draws the odd column left over.
+template <int N, void (*kRest)(TSpan<N>&), class TDrawPair>
+HWY_INLINE void DrawPairs(TSpan<N>& span, const TDrawPair& drawPair) {
+    const auto step = PairLanes(span.steps);
+    auto a = PairLanes(span.values);  // the column at x
+    const int64_t last = span.last;
+    int64_t x = span.x;
+    for (; x < last; x += 2) {
+        const auto b = hn::Add(a, step);  // the column at x + 1
+        drawPair(a, b, x);
+        a = hn::Add(b, step);
+    }
+    StorePairLanes(a, span.values);
+    span.x = x;
+    kRest(span);
+}
+
 // A span where every 127 × u and 127 × v is in range and no sum overflows,
 // two columns at a time: u and v travel in two lanes of one vector.
 void DrawAffineSpan(TSpan<2>& span) {
@@ -151,24 +170,14 @@ void DrawAffineSpan(TSpan<2>& span) {
     const hn::Rebind<int32_t, TPairDoubles> di;
     const TColor* texels = &(*span.texture)[0][0];
     TColor* pixels = span.pixels;
-    const int64_t last = span.last;
-
-    const auto step = PairLanes(span.steps);
-    auto a = PairLanes(span.values);  // the column at x
-    int64_t x = span.x;
-    for (; x < last; x += 2) {
-        const auto b = hn::Add(a, step);           // the column at x + 1
+    DrawPairs<2, DrawAffineColumns<false>>(span, [&](auto a, auto b, int64_t x) HWY_ATTR {
         const auto uv = hn::InterleaveLower(a, b);  // u(x) u(x+1) v(x) v(x+1)
         const auto tu = AffineTruncations(dd, hn::PromoteTo(dd, hn::LowerHalf(dh, uv)));
         const auto tv = AffineTruncations(dd, hn::PromoteTo(dd, hn::UpperHalf(dh, uv)));
         const auto index = TexelIndices(di, tu, tv);
         pixels[x] = texels[hn::GetLane(index)];
         pixels[x + 1] = texels[hn::ExtractLane(index, 1)];
-        a = hn::Add(b, step);
-    }
-    StorePairLanes(a, span.values);
-    span.x = x;
-    DrawAffineColumns<false>(span);  // an odd column left over
+    });
 }
 
 // A span two columns at a time, where no running sum can overflow: u/z, v/z
@@ -185,13 +194,7 @@ void DrawPerspectiveSpan(TSpan<3>& span) {
     const TTexture& texture = *span.texture;
     const TColor* texels = &texture[0][0];
     TColor* pixels = span.pixels;
-    const int64_t last = span.last;
-
-    const auto step = PairLanes(span.steps);
-    auto a = PairLanes(span.values);  // the pixel at x
-    int64_t x = span.x;
-    for (; x < last; x += 2) {
-        const auto b = hn::Add(a, step);                 // the pixel at x + 1
+    DrawPairs<3, DrawPerspectiveColumns<false>>(span, [&](auto a, auto b, int64_t x) HWY_ATTR {
         const auto tz = hn::InterleaveLower(a, b);       // uz(x) uz(x+1) vz(x) vz(x+1)
         const auto iz = hn::InterleaveUpper(df, a, b);  // iz(x) iz(x+1) 0 0
         const auto scale = hn::Div(k127, hn::PromoteTo(dd, hn::LowerHalf(dh, iz)));
@@ -209,23 +212,20 @@ void DrawPerspectiveSpan(TSpan<3>& span) {
             pixels[x] = texture[PerspectiveTexelExact(at[0], at[2])][PerspectiveTexelExact(at[1], at[2])];
             pixels[x + 1] = texture[PerspectiveTexelExact(next[0], next[2])][PerspectiveTexelExact(next[1], next[2])];
         }
-        a = hn::Add(b, step);
-    }
-    StorePairLanes(a, span.values);
-    span.x = x;
-    DrawPerspectiveColumns<false>(span);  // an odd column left over
+    });
 }
 
-// The rows of a group, one a lane: their running values and steps, and
-// where each row's next column lies in the frame.
+// The rows of a group, one a lane: their running values and steps, where
+// each row's next column lies in the frame, and how many columns all have.
 template <int N>
 struct TGroupLanes {
     static constexpr size_t kRows = hn::MaxLanes(TGroupDoubles());
     alignas(64) float values[N][kRows];
     alignas(64) float steps[N][kRows];
     TColor* pixels[kRows];
+    const int64_t common;
 
-    explicit TGroupLanes(const TSpan<N>* spans) {
+    explicit TGroupLanes(const TSpan<N>* spans) : common(CommonColumns(spans, static_cast<int>(kRows))) {
         for (size_t r = 0; r < kRows; ++r) {
             for (int i = 0; i < N; ++i) {
                 values[i][r] = spans[r].values[i];
@@ -259,31 +259,28 @@ void DrawAffineGroup(TSpan<2>* spans) {
     const TGroupFloats df;
     const TGroupDoubles dd;
     const hn::Rebind<int32_t, TGroupDoubles> di;
-    using TLanes = TGroupLanes<2>;
-    constexpr size_t kRows = TLanes::kRows;
-    const int64_t common = CommonColumns(spans, static_cast<int>(kRows));
-    TLanes lanes(spans);
+    TGroupLanes<2> lanes(spans);
     const TColor* texels = &(*spans[0].texture)[0][0];
 
     auto u = hn::Load(df, lanes.values[0]), v = hn::Load(df, lanes.values[1]);
     const auto du = hn::Load(df, lanes.steps[0]), dv = hn::Load(df, lanes.steps[1]);
-    for (int64_t k = 0; k < common; ++k) {
+    for (int64_t k = 0; k < lanes.common; ++k) {
         const auto tu = AffineTruncations(dd, hn::PromoteTo(dd, u));
         const auto tv = AffineTruncations(dd, hn::PromoteTo(dd, v));
-        StoreGroupColumn<kRows>(di, TexelIndices(di, tu, tv), texels, lanes.pixels, k);
+        StoreGroupColumn(di, TexelIndices(di, tu, tv), texels, lanes.pixels, k);
         u = hn::Add(u, du);
         v = hn::Add(v, dv);
     }
     hn::Store(u, df, lanes.values[0]);
     hn::Store(v, df, lanes.values[1]);
-    lanes.Unpack(common, spans);
+    lanes.Unpack(lanes.common, spans);
 }
 
 // One column k of every row of a group by the exact formula; where any of
 // its pixels would raise, none is drawn and false is returned, so that the
 // rows meet their errors one after the other.
-template <size_t kRows>
 bool DrawGroupColumnExactly(const TGroupLanes<3>& lanes, const TTexture& texture, int64_t k) {
+    constexpr size_t kRows = TGroupLanes<3>::kRows;
     int32_t tu[kRows], tv[kRows];
     for (size_t r = 0; r < kRows; ++r)
         if (!PerspectiveTexelExactWithoutError(lanes.values[0][r], lanes.values[2][r], tu[r]) ||
@@ -302,10 +299,10 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
     const TGroupFloats df;
     const TGroupDoubles dd;
     const hn::Rebind<int32_t, TGroupDoubles> di;
-    using TLanes = TGroupLanes<3>;
-    constexpr size_t kRows = TLanes::kRows;
-    const int64_t common = CommonColumns(spans, static_cast<int>(kRows));
-    TLanes lanes(spans);
+    TGroupLanes<3> lanes(spans);
+    // A copy: lanes goes by reference to DrawGroupColumnExactly, so the member
+    // would be loaded again every column.
+    const int64_t common = lanes.common;
     const TTexture& texture = *spans[0].texture;
     const TColor* texels = &texture[0][0];
     const auto k127 = hn::Set(dd, 127.0);
@@ -322,7 +319,7 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
             const auto pv = hn::Mul(hn::PromoteTo(dd, vz), scale);
             if (!DecideTruncations(dd, pu, pv, tu, tv)) [[unlikely]]
                 break;
-            StoreGroupColumn<kRows>(di, TexelIndices(di, tu, tv), texels, lanes.pixels, k);
+            StoreGroupColumn(di, TexelIndices(di, tu, tv), texels, lanes.pixels, k);
             uz = hn::Add(uz, duz);
             vz = hn::Add(vz, dvz);
             iz = hn::Add(iz, diz);
@@ -330,7 +327,7 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
         hn::Store(uz, df, lanes.values[0]);
         hn::Store(vz, df, lanes.values[1]);
         hn::Store(iz, df, lanes.values[2]);
-        if (k >= common || !DrawGroupColumnExactly<kRows>(lanes, texture, k)) break;
+        if (k >= common || !DrawGroupColumnExactly(lanes, texture, k)) break;
         uz = hn::Add(uz, duz);
         vz = hn::Add(vz, dvz);
         iz = hn::Add(iz, diz);
