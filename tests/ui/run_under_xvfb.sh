@@ -36,13 +36,37 @@ if [ "${1:-}" = "--inside" ]; then
   exec "$@"
 fi
 
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "xvfb-run not found (install the Debian package xvfb): skipping the X11 test"
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "Xvfb not found (install the Debian package xvfb): skipping the X11 test"
   exit 77
 fi
 if [ -n "$manager" ] && ! { command -v openbox && command -v xprop; } >/dev/null 2>&1; then
   echo "openbox or xprop not found (install the Debian packages openbox and x11-utils): skipping the X11 test"
   exit 77
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x$depth -nolisten tcp" \
-  bash "${BASH_SOURCE[0]}" --depth "$depth" ${manager:+--openbox} --inside "$@"
+
+# The server chooses its own display number (-displayfd) and writes it once
+# it accepts connections. Choosing a free number beforehand, as xvfb-run -a
+# does, races with every other test run on the machine: two servers started
+# together can both be handed the same number.
+scratch=$(mktemp -d) || exit 1
+mkfifo "$scratch/display" || { rm -rf "$scratch"; exit 1; }
+Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp -noreset \
+  3>"$scratch/display" >"$scratch/server.log" 2>&1 &
+server_pid=$!
+# The server and the test go with this script, however it ends (ctest's
+# timeout sends TERM); the test runs in the background so that the trap runs
+# at once rather than after it.
+test_pid=""
+trap 'kill $test_pid "$server_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'exit 143' TERM INT
+# The read ends with the number, or empty when the server ends without one.
+read -r display <"$scratch/display"
+if [ -z "$display" ]; then
+  echo "Xvfb did not start:"
+  cat "$scratch/server.log"
+  exit 1
+fi
+DISPLAY=":$display" bash "${BASH_SOURCE[0]}" --depth "$depth" ${manager:+--openbox} --inside "$@" &
+test_pid=$!
+wait "$test_pid"
