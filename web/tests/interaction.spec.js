@@ -150,3 +150,14 @@ test('with live redrawing, typing, the slider keys and the arrow keys on the mod
   expectSameFrame(await canvasPixels(page, 'Image2'),
     renderNatively({ texts, repeat: 5, mode: 'perspective' }).frame, 'after the mode');
 });
+
+test('a report, however long, moves nothing on the page', async ({ page }) => {
+  await openPage(page);
+  const ids = ['GroupBox1', 'SpeedButton1', 'Image2', 'GroupBox2', 'GroupBox3'];
+  const boxes = async () => Promise.all(ids.map((id) => page.locator(`#${id}`).boundingBox()));
+  const before = await boxes();
+  await page.fill('#Edit1', '9'.repeat(400));
+  await page.click('#SpeedButton1');
+  await expect(page.locator('#message')).not.toBeEmpty();
+  expect(await boxes()).toEqual(before);
+});
