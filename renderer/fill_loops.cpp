@@ -48,6 +48,10 @@ HWY_API Vec128<double, N> operator/(Vec128<double, N> a, Vec128<double, N> b) {
     return Vec128<double, N>{wasm_f64x2_div(a.raw, b.raw)};
 }
 template <size_t N>
+HWY_API Vec128<double, N> Floor(Vec128<double, N> v) {
+    return Vec128<double, N>{wasm_f64x2_floor(v.raw)};
+}
+template <size_t N>
 HWY_API Vec128<double, N> Abs(Vec128<double, N> v) {
     return Vec128<double, N>{wasm_f64x2_abs(v.raw)};
 }
@@ -112,14 +116,27 @@ HWY_INLINE hn::Vec<hn::Rebind<int32_t, DD>> AffineTruncations(DD dd, hn::Vec<DD>
 
 // TruncatedEstimate's rule for every lane of the estimates pu and pv of the
 // two texture coordinates: true, and the truncations in tu and tv, where
-// all lanes of both are decided. Lanes out of the bound (NaN included) are
-// refused before any conversion, so that no lane saturates. Change together
-// with TruncatedEstimate.
+// all lanes of both are decided. Change together with TruncatedEstimate.
+//
+// Both forms below first require |pu| + |pv| < kEstimateBound: the rounded
+// sum of two magnitudes is at least the larger one, and NaN or an infinity
+// in either makes it fail, so both coordinates lie within TruncatedEstimate's
+// bound (a lane near the bound in both is refused, and decided exactly).
+// In the bound no conversion saturates, whatever the target does beyond it.
+template <class DD>
+HWY_INLINE hn::Mask<DD> WithinEstimateBound(DD dd, hn::Vec<DD> pu, hn::Vec<DD> pv) {
+    return hn::Lt(hn::Add(hn::Abs(pu), hn::Abs(pv)), hn::Set(dd, kEstimateBound));
+}
+
+#if HWY_TARGET == HWY_SSSE3
+
+// Without a rounding instruction (Floor would take 64-bit conversions
+// here): TruncatedEstimate's own form, p - margin and p + margin
+// truncating alike.
 template <class DD, class VI = hn::Vec<hn::Rebind<int32_t, DD>>>
 HWY_INLINE bool DecideTruncations(DD dd, hn::Vec<DD> pu, hn::Vec<DD> pv, VI& tu, VI& tv) {
     const hn::Rebind<int32_t, DD> di;
-    const auto bound = hn::Set(dd, kEstimateBound);
-    if (!hn::AllTrue(dd, hn::And(hn::Lt(hn::Abs(pu), bound), hn::Lt(hn::Abs(pv), bound)))) return false;
+    if (!hn::AllTrue(dd, WithinEstimateBound(dd, pu, pv))) return false;
     const auto margin = hn::Set(dd, kEstimateMargin);
     tu = hn::DemoteTo(di, hn::Sub(pu, margin));
     tv = hn::DemoteTo(di, hn::Sub(pv, margin));
@@ -127,6 +144,45 @@ HWY_INLINE bool DecideTruncations(DD dd, hn::Vec<DD> pu, hn::Vec<DD> pv, VI& tu,
                               hn::Eq(tv, hn::DemoteTo(di, hn::Add(pv, margin))));
     return hn::AllTrue(di, same);
 }
+
+#else
+
+// Whether p, and the 64-bit formula's value q, lie strictly between one
+// integer and the next, by one rounding to an integer in double instead of
+// two conversions. For |p| < kEstimateBound < 2^31 (WithinEstimateBound):
+// 1. |q - p| < 2^-21 (see TruncatedEstimate).
+// 2. lo = p - 2^-19 rounded; below 2^31 a rounding is off by at most
+//    2^-23, so lo <= p - 2^-19 + 2^-23.
+// 3. f = floor(lo) <= lo < p - 2^-21, so f < p and f < q.
+// 4. hi = p + (2^-19 - 1) rounded (the constant is exact, the sum below
+//    2^31 in magnitude): hi >= p + 2^-19 - 1 - 2^-23.
+// 5. If hi < f, then p + 2^-19 - 2^-23 < f + 1, so p < f + 1 and
+//    q < p + 2^-21 < f + 1.
+// 6. So p and q both lie in (f, f + 1), which holds no integer; truncation
+//    changes only at integers, so q truncates as p does, and p converts to
+//    int32 exactly (|p| < 2^31 - 1).
+// NaN fails the comparison. The lanes this form decides and those of
+// TruncatedEstimate's form differ only next to whole numbers, where the one
+// that refuses (this one: also within 2^-19 of 0) leaves the lane to the
+// exact formula: frames do not differ.
+template <class DD>
+HWY_INLINE hn::Mask<DD> BetweenIntegers(DD dd, hn::Vec<DD> p) {
+    const auto f = hn::Floor(hn::Sub(p, hn::Set(dd, kEstimateMargin)));
+    return hn::Lt(hn::Add(p, hn::Set(dd, kEstimateMargin - 1.0)), f);
+}
+
+template <class DD, class VI = hn::Vec<hn::Rebind<int32_t, DD>>>
+HWY_INLINE bool DecideTruncations(DD dd, hn::Vec<DD> pu, hn::Vec<DD> pv, VI& tu, VI& tv) {
+    const hn::Rebind<int32_t, DD> di;
+    const auto decided =
+        hn::And(WithinEstimateBound(dd, pu, pv), hn::And(BetweenIntegers(dd, pu), BetweenIntegers(dd, pv)));
+    if (!hn::AllTrue(dd, decided)) return false;
+    tu = hn::DemoteTo(di, pu);
+    tv = hn::DemoteTo(di, pv);
+    return true;
+}
+
+#endif  // HWY_TARGET == HWY_SSSE3
 
 // A float vector of the pair loops with the given first lanes, the others 0.
 template <size_t kCount>

@@ -50,7 +50,9 @@ inline constexpr double kEstimateBound = 2147483647.0;
 // between them, the formula's value included. Only |p| < 2^31 - 1 is
 // decided, so both ends truncate into 32 bits without saturating or
 // wrapping; NaN (1/z of 0) fails the comparison. The vector loops decide
-// by the same rule (DecideTruncations in fill_loops.cpp): change both together.
+// by the same margin and bound (DecideTruncations in fill_loops.cpp, which
+// with a rounding instruction tests p ± 2^-19 against floor(p - 2^-19)
+// instead of truncating twice): change both together.
 inline int64_t TruncatedEstimate(double p) {
     constexpr int64_t kUndecided = std::numeric_limits<int64_t>::min();
     if (!(std::fabs(p) < kEstimateBound)) return kUndecided;
