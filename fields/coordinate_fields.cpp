@@ -14,4 +14,11 @@ void ConvertCoordinates(const TCoordinateTexts& texts, int32_t (&coords)[12]) {
     std::copy(std::begin(converted), std::end(converted), coords);
 }
 
+std::size_t FirstTextNotAnInteger(const TCoordinateTexts& texts) {
+    // ConvertCoordinates stops at the first text that fails, so that is the one.
+    return static_cast<std::size_t>(
+        std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return !TryTextToInt(t); }) -
+        texts.begin());
+}
+
 }  // namespace texmap

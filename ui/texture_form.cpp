@@ -176,12 +176,21 @@ void TForm1::RunPass(TReportRule rule, THandler&& handler) {
     }
 }
 
-// The field a failed conversion came from: a pass reads the fields in
-// order and stops at the first that is not an integer.
+namespace {
+
+// The fields' texts as a pass converts them.
+TCoordinateTexts FieldTexts(const std::array<QLineEdit*, 12>& fields) {
+    TCoordinateTexts texts;
+    for (std::size_t i = 0; i < fields.size(); ++i) texts[i] = fields[i]->text().toStdString();
+    return texts;
+}
+
+}  // namespace
+
 QLineEdit* TForm1::FirstFieldNotAnInteger() const {
-    for (QLineEdit* field : CoordinateFields())
-        if (!TryTextToInt(field->text().toStdString())) return field;
-    return nullptr;
+    const std::array<QLineEdit*, 12> fields = CoordinateFields();
+    const std::size_t bad = FirstTextNotAnInteger(FieldTexts(fields));
+    return bad < fields.size() ? fields[bad] : nullptr;
 }
 
 namespace {
@@ -210,11 +219,8 @@ void RedrawPolygon() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const TNormalCursorOnExit normalCursor;
 
-    TCoordinateTexts texts;
-    const std::array<QLineEdit*, 12> fields = Form1->CoordinateFields();
-    for (std::size_t i = 0; i < fields.size(); ++i) texts[i] = fields[i]->text().toStdString();
     int32_t coords[12];
-    ConvertCoordinates(texts, coords);
+    ConvertCoordinates(FieldTexts(Form1->CoordinateFields()), coords);
     const int32_t repeat = Form1->TrackBar1->value();
     const TRenderMode mode = Form1->RadioButton1->isChecked() ? rmAffine : rmPerspective;
 

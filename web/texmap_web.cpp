@@ -76,9 +76,7 @@ bool ConvertInputs() {
     } catch (const EConvertError& error) {
         message = error.Message() + ".";
         // The field it came from, which gets the focus as in the window.
-        badField = static_cast<int32_t>(
-            std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return !TryTextToInt(t); }) -
-            texts.begin());
+        badField = static_cast<int32_t>(FirstTextNotAnInteger(texts));
         return false;
     }
     coordsValid = true;
