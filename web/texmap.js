@@ -78,8 +78,8 @@ function showPicture(canvas, pointer, width, height) {
 }
 
 function moduleMessage() {
-  const bytes = core.HEAPU8.subarray(core._texmap_message(), core._texmap_message() + core._texmap_message_length());
-  return decoder.decode(bytes);
+  const start = core._texmap_message();
+  return decoder.decode(core.HEAPU8.subarray(start, start + core._texmap_message_length()));
 }
 
 // Hands the twelve texts to the module as UTF-8, as the window hands its

@@ -3,7 +3,7 @@
 // (the web page's module) draws with exactly the same texels.
 //
 // The bytes are TextureMap in memory order, TextureMap[column][row], each
-// colour as 4 little-endian bytes: red, green, blue, 0. web/texture_data.h
+// colour as 4 little-endian bytes: red, green, blue, 0. web/texture_data.cpp
 // reads them back in this order; the two change together.
 #include <QCoreApplication>
 #include <QImage>
