@@ -9,20 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "bit_pattern.h"
 #include "soft_extended.h"
 
 namespace texmap::test {
 
-inline uint32_t FloatBits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-inline uint64_t DoubleBits(double value) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 inline bool IsNanBits(uint32_t bits) { return (bits & 0x7FFFFFFF) > 0x7F800000; }
 inline bool IsNanBits(uint64_t bits) { return (bits & 0x7FFFFFFFFFFFFFFF) > 0x7FF0000000000000; }
 
@@ -122,11 +113,12 @@ inline std::string DescribeX87(long double x) {
 // Empty when they agree.
 inline std::string DifferenceFromX87(TSoftExtended soft, long double x87) {
     if (!Same(soft, FromX87(x87))) return "value " + Describe(soft) + ", " + DescribeX87(x87);
-    const uint32_t softFloat = FloatBits(static_cast<float>(soft)), x87Float = FloatBits(static_cast<float>(x87));
+    const uint32_t softFloat = BitCast<uint32_t>(static_cast<float>(soft));
+    const uint32_t x87Float = BitCast<uint32_t>(static_cast<float>(x87));
     if (softFloat != x87Float && !(IsNanBits(softFloat) && IsNanBits(x87Float)))
         return "to float " + std::to_string(softFloat) + ", x87 " + std::to_string(x87Float);
-    const uint64_t softDouble = DoubleBits(static_cast<double>(soft));
-    const uint64_t x87Double = DoubleBits(static_cast<double>(x87));
+    const uint64_t softDouble = BitCast<uint64_t>(static_cast<double>(soft));
+    const uint64_t x87Double = BitCast<uint64_t>(static_cast<double>(x87));
     if (softDouble != x87Double && !(IsNanBits(softDouble) && IsNanBits(x87Double)))
         return "to double " + std::to_string(softDouble) + ", x87 " + std::to_string(x87Double);
     const bool inRange = x87 > -2147483649.0L && x87 < 2147483648.0L;

@@ -135,11 +135,11 @@ TEST(SoftExtended, RoundsToFloatAndDoubleAsKnown) {
         {"2^-16382", Power(-16382), 0x00000000, 0x0000000000000000},
     };
     for (const TCase& c : cases) {
-        EXPECT_EQ(FloatBits(static_cast<float>(c.value)), c.floatBits) << c.name;
-        EXPECT_EQ(DoubleBits(static_cast<double>(c.value)), c.doubleBits) << c.name;
+        EXPECT_EQ(BitCast<uint32_t>(static_cast<float>(c.value)), c.floatBits) << c.name;
+        EXPECT_EQ(BitCast<uint64_t>(static_cast<double>(c.value)), c.doubleBits) << c.name;
     }
-    EXPECT_TRUE(IsNanBits(FloatBits(static_cast<float>(TSoftExtended::NaN()))));
-    EXPECT_TRUE(IsNanBits(DoubleBits(static_cast<double>(TSoftExtended::NaN()))));
+    EXPECT_TRUE(IsNanBits(BitCast<uint32_t>(static_cast<float>(TSoftExtended::NaN()))));
+    EXPECT_TRUE(IsNanBits(BitCast<uint64_t>(static_cast<double>(TSoftExtended::NaN()))));
 }
 
 TEST(SoftExtended, TruncatesToInt32AsKnown) {
