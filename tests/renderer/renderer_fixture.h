@@ -27,13 +27,17 @@ inline void PlaceCorner(int n, int32_t sx, int32_t sy, int32_t z, float u = 0, f
     Vertices[n].V = v;
 }
 
+// The window's view with the labelled texture and a cleared table: the state
+// both fixtures below start every test in.
+inline void SetUpWindowView() {
+    SetupView(400, 289);
+    CaptureLabelledTexture();
+    ClearScanLines();
+}
+
 class RendererTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetupView(400, 289);
-        CaptureLabelledTexture();
-        ClearScanLines();
-    }
+    void SetUp() override { SetUpWindowView(); }
     void TearDown() override { ReleaseView(); }
 };
 
@@ -45,9 +49,7 @@ class RendererTargetTest : public hwy::TestWithParamTarget {
 protected:
     void SetUp() override {
         hwy::TestWithParamTarget::SetUp();
-        SetupView(400, 289);
-        CaptureLabelledTexture();
-        ClearScanLines();
+        SetUpWindowView();
     }
     void TearDown() override {
         ReleaseView();
