@@ -8,6 +8,11 @@
 
 namespace texmap {
 
+// The window's render view, 400 × 289: the size every program draws at
+// unless told otherwise (texmap-render's default, the web page's canvas).
+inline constexpr int32_t kWindowViewWidth = 400;
+inline constexpr int32_t kWindowViewHeight = 289;
+
 // Rows of the scan-line table; no view may be taller.
 inline constexpr int32_t kMaxViewHeight = 1024;
 

@@ -6,6 +6,7 @@
 
 #include "draw_polygon.h"
 #include "repeat_range.h"
+#include "view.h"
 
 namespace texmap {
 
@@ -19,8 +20,8 @@ inline constexpr int32_t kMaxPasses = 100000;
 struct TRenderOptions {
     TRenderMode mode = rmAffine;
     int32_t repeat = 2;
-    int32_t width = 400;
-    int32_t height = 289;
+    int32_t width = kWindowViewWidth;
+    int32_t height = kWindowViewHeight;
     QString texture = QStringLiteral(":/texmap/texture.bmp");
     QString output;
     QString scanlines;  // "-" is standard output

@@ -18,6 +18,7 @@
 #include "image_view.h"
 #include "repeat_range.h"
 #include "texture_form.h"
+#include "view.h"
 #include "window_style.h"
 
 namespace texmap {
@@ -186,7 +187,7 @@ void TForm1::BuildControls() {
 
     Image2 = new TImage(this);
     Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(8, 72, 400, 289);
+    Image2->setGeometry(8, 72, kWindowViewWidth, kWindowViewHeight);
 
     Edit9 = MakeField(GroupBox3, "Edit9", QStringLiteral("20"), {152, 80, 41, 21});
     Edit10 = MakeField(GroupBox3, "Edit10", QStringLiteral("-80"), {56, 104, 41, 21});

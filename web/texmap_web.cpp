@@ -25,8 +25,8 @@ namespace texmap {
 namespace {
 
 // The window's render view.
-constexpr int32_t kFrameWidth = 400;
-constexpr int32_t kFrameHeight = 289;
+constexpr int32_t kFrameWidth = kWindowViewWidth;
+constexpr int32_t kFrameHeight = kWindowViewHeight;
 
 // What texmap_draw returns: whether the pass reached its fill stage (the
 // title then names its mode) and whether it presented a new picture.
