@@ -4,8 +4,8 @@
 // inexact_peers.h, and a closing table of the ratios that matter: each pass
 // against the reference, each pass against one that fills the whole frame,
 // and the exact pass against its inexact peer. Every benchmark is repeated
-// and the table takes the fastest repetition of each, which a shared, noisy
-// machine disturbs least. Where the load changes during the run,
+// and the table takes the median repetition of each, which a burst on a
+// shared, noisy machine moves least. Where the load changes during the run,
 // --benchmark_enable_random_interleaving=true spreads each benchmark's
 // repetitions over it, so that a burst does not fall on one side of a ratio
 // alone; a --benchmark_filter that keeps only some passes leaves the others'
@@ -133,19 +133,19 @@ void RunPeerPass(benchmark::State& state, const TPassCase& c, TRenderMode mode) 
 
 constexpr int kRepetitions = 5;
 
-// Keeps every benchmark's fastest repetition and prints the ratios at the end.
+// Keeps every benchmark's median repetition and prints the ratios at the end.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" && !run.error_occurred)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
                 seconds_[run.run_name.function_name] =
                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
 
     void PrintRatios() const {
-        std::printf("\nFastest of %d repetitions; renderer: the %s loops; row by row: the renderer without row\n"
+        std::printf("\nMedian of %d repetitions; renderer: the %s loops; row by row: the renderer without row\n"
                     "groups; peer: the inexact float filler with the frame clear, on the renderer's scan-line table.\n",
                     kRepetitions, ProcessorFillLoops().name);
         std::printf("%-16s %-12s %14s %14s %14s %12s %14s %14s %13s\n", "pass", "mode", "renderer", "row by row",
@@ -183,13 +183,9 @@ private:
 
 }  // namespace
 
-// The fastest repetition, next to the mean, median and spread the library adds.
-double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-
 benchmark::internal::Benchmark* Repeated(benchmark::internal::Benchmark* b) {
     return b->Unit(benchmark::kMicrosecond)
         ->Repetitions(kRepetitions)
-        ->ComputeStatistics("min", Fastest)
         ->DisplayAggregatesOnly(true);
 }
 
