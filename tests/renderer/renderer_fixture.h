@@ -30,7 +30,7 @@ inline void PlaceCorner(int n, int32_t sx, int32_t sy, int32_t z, float u = 0, f
 // The window's view with the labelled texture and a cleared table: the state
 // both fixtures below start every test in.
 inline void SetUpWindowView() {
-    SetupView(400, 289);
+    SetupView(kWindowViewWidth, kWindowViewHeight);
     CaptureLabelledTexture();
     ClearScanLines();
 }
