@@ -1,6 +1,7 @@
 #include "screen_placement.h"
 
 #include <QEvent>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -24,8 +25,16 @@ QRect OuterFrame(const QWidget* window) {
     return handle != nullptr ? handle->frameGeometry() : window->frameGeometry();
 }
 
+// Places the client area, not the frame. QWidget::move places the frame by
+// the margins the widget last heard of, which can still be none just after
+// the window manager has reparented the window into its frame: the frame
+// then lands short by its own margins, left and up. The window's margins,
+// asked now, are the ones the window system applies.
 void Centre(QWidget* window) {
-    window->move(CentredPosition(window->screen()->geometry(), OuterFrame(window).size()));
+    const QRect outer = OuterFrame(window);
+    const QPoint frameTopLeft = CentredPosition(window->screen()->geometry(), outer.size());
+    const QMargins margins = window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
+    window->setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), window->size()));
 }
 
 bool FrameKnown(const QWidget* window) { return OuterFrame(window).size() != window->size(); }

@@ -19,7 +19,7 @@ done
 if [ "${1:-}" = "--inside" ]; then
   shift
   if [ -n "$manager" ]; then
-    openbox --sm-disable >/dev/null 2>&1 &
+    openbox --sm-disable >"$TEXMAP_OPENBOX_LOG" 2>&1 &
     manager_pid=$!
     # Ready once it has announced itself on the root window.
     for _ in $(seq 100); do
@@ -29,6 +29,11 @@ if [ "${1:-}" = "--inside" ]; then
     export TEXMAP_WINDOW_MANAGER="$manager"
     "$@"
     status=$?
+    # A failed test shows whether the window manager was still there, and what it said.
+    if [ "$status" -ne 0 ]; then
+      kill -0 "$manager_pid" 2>/dev/null || echo "openbox had ended before the test did"
+      [ -s "$TEXMAP_OPENBOX_LOG" ] && { echo "openbox printed:"; cat "$TEXMAP_OPENBOX_LOG"; }
+    fi
     kill "$manager_pid" 2>/dev/null
     wait "$manager_pid" 2>/dev/null
     exit $status
@@ -67,6 +72,6 @@ if [ -z "$display" ]; then
   cat "$scratch/server.log"
   exit 1
 fi
-DISPLAY=":$display" bash "${BASH_SOURCE[0]}" --depth "$depth" ${manager:+--openbox} --inside "$@" &
+DISPLAY=":$display" TEXMAP_OPENBOX_LOG="$scratch/openbox.log" bash "${BASH_SOURCE[0]}" --depth "$depth" ${manager:+--openbox} --inside "$@" &
 test_pid=$!
 wait "$test_pid"

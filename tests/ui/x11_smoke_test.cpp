@@ -109,14 +109,16 @@ private:
 private slots:
     // openbox announces itself before it manages windows; under load a
     // window mapped in between stays unframed. A window it has framed tells
-    // it is ready.
+    // it is ready. On a loaded machine the probe has stayed unmapped for the
+    // ten seconds that the other waits allow, so this one waits longer.
     void initTestCase() {
         if (!WindowManagerRuns()) return;
+        constexpr int kStartTimeout = 3 * kTimeout;
         QWindow probe;  // nothing painted: on any display
         probe.resize(50, 50);
         probe.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&probe, kTimeout));
-        QTRY_VERIFY_WITH_TIMEOUT(probe.frameGeometry().height() > probe.height(), kTimeout);
+        QVERIFY(QTest::qWaitForWindowExposed(&probe, kStartTimeout));
+        QTRY_VERIFY_WITH_TIMEOUT(probe.frameGeometry().height() > probe.height(), kStartTimeout);
     }
 
     void init() {
