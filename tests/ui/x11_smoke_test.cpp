@@ -107,18 +107,22 @@ private:
     }
 
 private slots:
-    // openbox announces itself before it manages windows; under load a
-    // window mapped in between stays unframed. A window it has framed tells
-    // it is ready. On a loaded machine the probe has stayed unmapped for the
-    // ten seconds that the other waits allow, so this one waits longer.
+    // openbox announces itself before it manages windows: under load a
+    // window mapped in between can stay unframed, and its map request can
+    // even go unanswered for good while openbox still runs. A window that it
+    // has framed tells it is ready, so the probe asks again until it is.
     void initTestCase() {
         if (!WindowManagerRuns()) return;
-        constexpr int kStartTimeout = 3 * kTimeout;
         QWindow probe;  // nothing painted: on any display
         probe.resize(50, 50);
-        probe.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&probe, kStartTimeout));
-        QTRY_VERIFY_WITH_TIMEOUT(probe.frameGeometry().height() > probe.height(), kStartTimeout);
+        bool framed = false;
+        for (int attempt = 0; attempt < 6 && !framed; ++attempt) {
+            probe.show();
+            framed = QTest::qWaitFor(
+                [&] { return probe.isExposed() && probe.frameGeometry().height() > probe.height(); }, kTimeout / 2);
+            if (!framed) probe.hide();
+        }
+        QVERIFY2(framed, "openbox framed no window");
     }
 
     void init() {
@@ -219,9 +223,23 @@ private slots:
         ShowAndWaitForFirstPass();
         QWindow* window = Form1->windowHandle();
         const QImage affine = Form1->Image2->Picture().copy();
-        Form1->RadioButton2->setChecked(true);
-        QTest::qWait(100);
-        QCOMPARE(Form1->windowTitle(), kAffineTitle);
+        // A busy window manager may still be exposing the window from its
+        // showing (framing it late, say), and such an exposure draws the new
+        // mode too. The mode change counts only when it waited undrawn with
+        // no exposure; otherwise affine is drawn again and the mode changed again.
+        bool waitedUndrawn = false;
+        for (int attempt = 0; attempt < 5 && !waitedUndrawn; ++attempt) {
+            Form1->RadioButton1->setChecked(true);
+            QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+            QCOMPARE(Form1->windowTitle(), kAffineTitle);
+            const TExposureCounter stray(window);
+            Form1->RadioButton2->setChecked(true);
+            QTest::qWait(100);
+            waitedUndrawn = stray.Count() == 0;
+            if (waitedUndrawn) QCOMPARE(Form1->windowTitle(), kAffineTitle);
+        }
+        QVERIFY2(waitedUndrawn, "the window kept being exposed");
+        QCOMPARE(Form1->Image2->Picture(), affine);
         const TExposureCounter exposures(window);
         const int passesBefore = PassesStarted();
 
