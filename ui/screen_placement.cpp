@@ -31,9 +31,9 @@ QRect OuterFrame(const QWidget* window) {
 // then lands short by its own margins, left and up. The window's margins,
 // asked now, are the ones the window system applies.
 void Centre(QWidget* window) {
-    const QRect outer = OuterFrame(window);
-    const QPoint frameTopLeft = CentredPosition(window->screen()->geometry(), outer.size());
-    const QMargins margins = window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
+    const QPoint frameTopLeft = CentredPosition(window->screen()->geometry(), OuterFrame(window).size());
+    const QWindow* handle = window->windowHandle();
+    const QMargins margins = handle != nullptr ? handle->frameMargins() : QMargins();
     window->setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), window->size()));
 }
 
