@@ -60,6 +60,13 @@ install(FILES ${texmap_packaging_build}/texmap.1.gz ${texmap_packaging_build}/te
 install(FILES ${texmap_packaging_source}/copyright ${texmap_packaging_build}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# qt_standard_project_setup() gives every program an install RUNPATH of
+# $ORIGIN:$ORIGIN/../lib, for a tree that carries its own shared libraries.
+# This one carries none (the project's libraries are static, the rest are the
+# system's, found where the dynamic linker looks anyway), and Debian wants no
+# search path in a packaged program: lintian and tests/package check it.
+set_target_properties(texmap texmap-render PROPERTIES INSTALL_RPATH "")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME texmap)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -80,8 +87,11 @@ The renderer is exact: every value it stores is a 32-bit float rounded as its
 formula defines, so the picture is the same, bit for bit, on every platform.
 texmap-render draws it without a window, for scripts and tests.]])
 # The libraries the programs link, with their versions, as dpkg-shlibdeps
-# finds them (Qt's platform and picture plugins come with libqt6gui6).
+# finds them (Qt's platform and picture plugins come with libqt6gui6); and
+# the face the window's layout is measured with, which the window asks for
+# by name (ui/window_style.cpp): without it the captions are drawn smaller.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
 set(CPACK_STRIP_FILES ON)
 # Directories as Debian has them, whatever the umask of the build.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -26,8 +26,8 @@ packages=(
   emscripten nodejs node-acorn
   # make package: texmap-render's manual page from its --help, and the
   # libraries the programs need (dpkg-shlibdeps); make test-package checks
-  # the package with lintian and the AppStream validator
-  help2man dpkg-dev lintian appstream
+  # the package with lintian, the AppStream validator and the desktop entry's
+  help2man dpkg-dev lintian appstream desktop-file-utils
   # the web page's tests: Playwright from npm drives Debian's browser
   chromium
 )

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Debian package that `make package` builds: exactly the files
 # below, each in its standard place with Debian's owner and mode; the control
-# fields; lintian without errors; the AppStream metainfo valid with the desktop
-# entry it launches; and a packaged, stripped program that still draws.
+# fields; lintian without errors; programs without a library search path; the
+# desktop entry and the AppStream metainfo valid, the metainfo with the
+# desktop entry it launches; and a packaged, stripped program that still draws.
 #
 # Usage: check_package.sh DIRECTORY   (the folder holding the one .deb)
 set -euo pipefail
@@ -50,14 +51,26 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = texmap ] || fail "Package is '$(field Package)'"
 [ "$(field Section)" = graphics ] || fail "Section is '$(field Section)'"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-# dpkg-shlibdeps found the libraries the programs link.
-for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
-  field Depends | grep -Eq "(^|, )$library( |,|$)" || fail "Depends lacks $library: $(field Depends)"
+# dpkg-shlibdeps found the libraries the programs link; the window's layout
+# is measured with Liberation Sans.
+for dependency in libc6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2; do
+  field Depends | grep -Eq "(^|, )$dependency( |,|$)" || fail "Depends lacks $dependency: $(field Depends)"
 done
 
 lintian --fail-on error --display-info "$deb"
 
 dpkg-deb --extract "$deb" "$work/root"
+# The programs find their libraries where the system keeps them: no search
+# path of their own (lintian does not object to one made of $ORIGIN).
+for program in "$work"/root/usr/bin/*; do
+  if readelf --dynamic "$program" | grep -E '\((RPATH|RUNPATH)\)' >&2; then
+    fail "${program#"$work/root"} carries a library search path"
+  fi
+done
+# The desktop entry without errors, warnings or hints (one main category).
+desktop_entry="$work/root/usr/share/applications/texmap.desktop"
+desktop_report=$(desktop-file-validate "$desktop_entry" 2>&1) || true
+[ -z "$desktop_report" ] || fail "desktop-file-validate: $desktop_report"
 metainfo="$work/root/usr/share/metainfo/texmap.metainfo.xml"
 # The id cannot be a reverse domain name: the project owns no domain. Every
 # other warning fails, as an error does. --no-net checks the structure, the
