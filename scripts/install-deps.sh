@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xauth fonts-liberation2
+  # the window's captions with only a wider face than the layout's
+  fonts-dejavu-core
   # the window's X11 tests: a window manager, xprop, and the X client
   # library's headers for mapping windows directly
   openbox x11-utils libxcb1-dev

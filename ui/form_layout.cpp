@@ -2,7 +2,6 @@
 // device-independent pixels, so Qt's high-DPI scaling keeps the layout.
 #include <QBitmap>
 #include <QFont>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -15,6 +14,7 @@
 
 #include <limits>
 
+#include "caption_fit.h"
 #include "image_view.h"
 #include "repeat_range.h"
 #include "texture_form.h"
@@ -24,23 +24,6 @@
 namespace texmap {
 
 namespace {
-
-// "MS Sans Serif" where it exists; elsewhere a sans-serif of the same
-// height, preferring faces about as narrow, since the captions were laid out
-// for it. The first installed one is taken: font matching would otherwise
-// substitute the system's default face for a missing first choice.
-QFont WindowFont() {
-    static const QString family = [] {
-        for (const char* candidate : {"MS Sans Serif", "Liberation Sans", "Arial", "Nimbus Sans", "Helvetica"})
-            if (QFontDatabase::hasFamily(QLatin1String(candidate))) return QString::fromLatin1(candidate);
-        return QString();
-    }();
-    QFont font;
-    if (!family.isEmpty()) font.setFamily(family);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
 
 // The left half of the glyph strip, which holds the enabled look; every
 // pixel of the strip's bottom-left colour becomes transparent.
@@ -76,12 +59,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
     return label;
 }
 
-// A column header: bold and black, centred over its column of fields.
+// A column header: bold and black, centred over its column of fields; its
+// face and size are the window's (FitCaptions may make them smaller).
 QLabel* MakeHeader(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     QLabel* label = MakeLabel(parent, name, text, geometry);
-    QFont font = WindowFont();
-    font.setBold(true);
-    label->setFont(font);
+    QFont bold;
+    bold.setBold(true);  // only the weight: the rest comes from the window
+    label->setFont(bold);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
@@ -141,7 +125,6 @@ void TForm1::BuildControls() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(635, 371);
-    setFont(WindowFont());
 
     GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral("Rendering:"), {16, 8, 233, 57});
     RadioButton1 = MakeModeButton(GroupBox1, "RadioButton1", QStringLiteral("Affine (linear - can appear distorted)"),
@@ -221,11 +204,8 @@ void TForm1::BuildControls() {
     // highlight, a field inside a group box) runs no pass.
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) control->setAutoFillBackground(true);
 
-    // A style applies to the widget it is set on only, not to its children.
-    auto* style = new TWindowStyle;
-    style->setParent(this);
-    setStyle(style);
-    for (QWidget* control : findChildren<QWidget*>()) control->setStyle(style);
+    ApplyWindowStyle(this);
+    FitCaptions(this);
 }
 
 }  // namespace texmap

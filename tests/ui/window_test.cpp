@@ -2,6 +2,7 @@
 // paint and on the redraw button, error reports, the wait cursor and the
 // number of passes it runs by itself.
 #include <QCursor>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -219,6 +221,64 @@ private slots:
         QVERIFY(Form1->Image2->Picture().isNull());
         QCOMPARE(Form1->Image1->Picture().size(), QSize(128, 128));
         QVERIFY(shown_.empty());  // the offscreen screen has 32 bits a pixel: no notice
+    }
+
+    // The captions with the least room, each drawn again by a copy of its
+    // control with room to spare on the right and below: none puts ink past
+    // its control's edges, in the font the window picked. The plain run has
+    // the layout's face, Liberation Sans of 11 pixels; ctest runs this again
+    // with only DejaVu Sans installed, and names it in TEXMAP_FALLBACK_FAMILY:
+    // that face is wider, so the window's font is smaller.
+    void captionsFitTheirControls_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Affine (linear - can appear distorted)") << "RadioButton1";
+        QTest::newRow("Perspective (no distortion)") << "RadioButton2";
+        QTest::newRow("Texture repeat:") << "Label1";
+        QTest::newRow("Point 1:") << "Label2";
+    }
+
+    void captionsFitTheirControls() {
+        QFETCH(QString, control);
+        auto* shown = Form1->findChild<QWidget*>(control);
+        QVERIFY(shown != nullptr);
+        const QFontInfo picked(shown->font());
+        const QString fallback = qEnvironmentVariable("TEXMAP_FALLBACK_FAMILY");
+        if (fallback.isEmpty()) {
+            QCOMPARE(picked.family(), QStringLiteral("Liberation Sans"));
+            QCOMPARE(picked.pixelSize(), 11);
+        } else {
+            QCOMPARE(picked.family(), fallback);
+            QVERIFY2(picked.pixelSize() < 11, qPrintable(QString::number(picked.pixelSize())));
+        }
+
+        std::unique_ptr<QWidget> copy;
+        QSize room(100, 0);
+        if (auto* label = qobject_cast<QLabel*>(shown)) {
+            auto* copiedLabel = new QLabel(label->text());
+            copiedLabel->setAlignment(label->alignment());
+            copy.reset(copiedLabel);
+            room.setHeight(20);  // a label's text hangs from its top; a button's is centred
+        } else {
+            copy = std::make_unique<QRadioButton>(qobject_cast<QRadioButton*>(shown)->text());
+        }
+        copy->setStyle(shown->style());
+        copy->setFont(shown->font());
+        copy->setPalette(shown->palette());
+        copy->setAutoFillBackground(true);
+        copy->resize(shown->size() + room);
+        const QImage drawn = copy->grab().toImage();
+        QCOMPARE(drawn.size(), shown->size() + room);
+        // Ink differs from the background by an eighth of black's contrast
+        // with it or more: antialiasing's faint fringe beside a glyph is not.
+        const QRgb background = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
+        const int inkStep = qGray(background) / 8;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if ((x >= shown->width() || y >= shown->height()) &&
+                    std::abs(qGray(drawn.pixel(x, y)) - qGray(background)) >= inkStep)
+                    QFAIL(qPrintable(QStringLiteral("ink at (%1, %2) past the %3 x %4 control, in %5 of %6 pixels")
+                                         .arg(x).arg(y).arg(shown->width()).arg(shown->height())
+                                         .arg(picked.family()).arg(picked.pixelSize())));
     }
 
     // The texture view shows its picture unscaled at the top-left; its last
