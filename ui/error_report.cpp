@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 #include <optional>
 
+#include "keyboard_focus.h"
 #include "screen_placement.h"
+#include "window_style.h"
 
 namespace texmap {
 
@@ -25,7 +29,14 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QStrin
     auto box = std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);  // a field's text is shown as typed, never as markup
     box->setModal(true);
+    // The window's look; the box takes its icon from the new style itself,
+    // but its button was made under the application's style and keeps what
+    // that style gave it.
+    ApplyWindowStyle(box.get());
+    if (!box->style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons, nullptr, box.get()))
+        for (QAbstractButton* button : box->buttons()) button->setIcon(QIcon());
     CentreOnScreenWhenShown(box.get());
+    TakeKeyboardWhileShown(box.get());
     return box;
 }
 

@@ -21,7 +21,9 @@ QString ApplicationTitle(const QString& programPath);
 QString ApplicationTitle();
 
 // A modal box with one "OK" button: the stop icon for errors, the
-// information icon for notices; centred on the screen with its frame.
+// information icon for notices; in the window's style and font, centred on
+// the screen with its frame; it takes the keyboard while shown, and gives it
+// back to the window that had it (keyboard_focus.h).
 std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text);
 
 // Every message box goes through this one function, so tests can watch

@@ -19,6 +19,7 @@
 #include "frame_image.h"
 #include "image_view.h"
 #include "int_conversion.h"
+#include "keyboard_focus.h"
 #include "renderer.h"
 #include "screen_placement.h"
 
@@ -77,6 +78,7 @@ TForm1::TForm1() {
             [this] { RunPass(TReportRule::Always, [this] { SpeedButton1Click(SpeedButton1); }); });
     RunHandler(TReportRule::Always, [this] { FormCreate(this); });
     CentreOnScreenWhenShown(this);
+    TakeKeyboardWhileShown(this);
 }
 
 TForm1::~TForm1() {

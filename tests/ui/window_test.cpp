@@ -26,6 +26,7 @@
 #include "image_view.h"
 #include "texture_form.h"
 #include "view.h"
+#include "window_style.h"
 
 using namespace texmap;
 
@@ -722,6 +723,20 @@ private slots:
         QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box->button(QMessageBox::Ok)->text().remove(QLatin1Char('&')), QStringLiteral("OK"));
         QVERIFY(box->isModal());
+
+        // In the window's look: its classic style on the box and on
+        // everything in it, its font, and a button of text only.
+        QVERIFY(dynamic_cast<TWindowStyle*>(box->style()) != nullptr);
+        for (const QWidget* part : box->findChildren<QWidget*>())
+            QVERIFY2(part->style() == box->style(), qPrintable(part->objectName()));
+        const QFontInfo windowFont(Form1->font());
+        for (const QWidget* part : {static_cast<QWidget*>(box.get()), box->findChild<QWidget*>("qt_msgbox_label"),
+                                    static_cast<QWidget*>(box->button(QMessageBox::Ok))}) {
+            QVERIFY(part != nullptr);
+            QCOMPARE(QFontInfo(part->font()).family(), windowFont.family());
+            QCOMPARE(QFontInfo(part->font()).pixelSize(), 11);
+        }
+        QVERIFY(box->button(QMessageBox::Ok)->icon().isNull());
     }
 
     // The program gives grey windows their colour map before it makes the

@@ -1,9 +1,11 @@
 // The window in a real X session (run under xvfb-run, with or without the
 // openbox window manager, at several depths): it opens centred with its
 // frame, its title reaches the mode's title, the X server shows the frame,
-// every exposure runs a pass, and closing it from the window system ends it
+// it has the keyboard, and gets it back from a message box, every exposure
+// runs a pass, and closing it from the window system ends it
 // cleanly; on a display Qt cannot paint on, it says so and ends with 1.
 #include <QApplication>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -54,6 +56,14 @@ QRect Outer(const QWidget* window) { return window->windowHandle()->frameGeometr
 
 // Where a window's outer frame belongs: centred on its screen.
 QPoint CentreOf(const QWidget* window) { return CentredPosition(window->screen()->geometry(), Outer(window).size()); }
+
+// The window that the X server sends keystrokes to.
+xcb_window_t KeyboardFocus() {
+    xcb_connection_t* connection = Connection();
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+    return reply != nullptr ? reply->focus : xcb_window_t(XCB_NONE);
+}
 
 // Counts the exposures of a window.
 class TExposureCounter : public QObject {
@@ -203,6 +213,40 @@ private slots:
         CheckColourDepth(15);
         QCOMPARE(text, QStringLiteral("This program runs best in 16bit colour or higher"));
         QCOMPARE(shownAt, centre);
+    }
+
+    // The window takes the keyboard when it opens; a report's box takes it
+    // while shown, and the window gets it back once the box is closed:
+    // from the window manager, or, without one, by asking for it. The box
+    // is the real one, in the window's look: its button has no icon.
+    void keyboardGoesToTheWindowAndBackFromABox() {
+        new TForm1;
+        ShowAndWaitForFirstPass();
+        const auto window = xcb_window_t(Form1->winId());
+        QTRY_COMPARE_WITH_TIMEOUT(KeyboardFocus(), window, kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->isActiveWindow(), kTimeout);
+
+        const auto box = MakeMessageBox(QMessageBox::Critical, ApplicationTitle(),
+                                        QStringLiteral("'x' is not a valid integer value."));
+        QVERIFY(box->button(QMessageBox::Ok)->icon().isNull());
+        bool boxHadKeyboard = false;
+        QTimer::singleShot(0, box.get(), [&] {
+            boxHadKeyboard = QTest::qWaitFor(
+                [&] {
+                    return box->windowHandle() != nullptr && box->windowHandle()->isExposed() &&
+                           KeyboardFocus() == xcb_window_t(box->winId());
+                },
+                kTimeout);
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTimer guard;  // the box closes either way; the checks below tell
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, box.get(), [&] { box->reject(); });
+        guard.start(3 * kTimeout);
+        box->exec();
+        QVERIFY(boxHadKeyboard);
+        QTRY_COMPARE_WITH_TIMEOUT(KeyboardFocus(), window, kTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(Form1->isActiveWindow(), kTimeout);
     }
 
     // Every exposure of the client area repaints the window and so runs a
