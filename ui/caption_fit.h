@@ -1,8 +1,9 @@
 // The window's captions always fit their controls. Its controls have the
 // fixed sizes of the layout, measured with Liberation Sans of 11 pixels;
-// where the face Qt picked is wider (a fallback such as DejaVu Sans, which
-// needs 217 pixels for a caption given 193), the window's font is made
-// smaller, a pixel at a time, until every caption fits whole.
+// where the face Qt picked is wider (a fallback such as DejaVu Sans, in
+// which "Affine (linear - can appear distorted)" runs past the end of its
+// button), the window's font is made smaller, a pixel at a time, until every
+// caption fits whole.
 #pragma once
 
 class QWidget;
@@ -14,12 +15,13 @@ namespace texmap {
 // part after its indicator, a group box's across the box.
 bool CaptionsFit(const QWidget* window);
 
-// Makes the window's font smaller until CaptionsFit, from its current size
-// down to kSmallestCaptionPixels; where even that is too large (no face a
-// system offers is that wide), the window keeps it and says so on standard
-// error. Run it once the window's controls, style and font are set.
-void FitCaptions(QWidget* window);
-
 inline constexpr int kSmallestCaptionPixels = 7;
+
+// Makes the window's font smaller until CaptionsFit, from its current size
+// down to kSmallestCaptionPixels; where the captions do not fit even then
+// (a face far wider than any sans-serif a system offers), the window keeps
+// that size and says so on standard error. Run it once the window's
+// controls, style and font are set.
+void FitCaptions(QWidget* window);
 
 }  // namespace texmap
