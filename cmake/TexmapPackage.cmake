@@ -64,7 +64,7 @@ install(FILES ${texmap_packaging_source}/copyright ${texmap_packaging_build}/cha
 # $ORIGIN:$ORIGIN/../lib, for a tree that carries its own shared libraries.
 # This one carries none (the project's libraries are static, the rest are the
 # system's, found where the dynamic linker looks anyway), and Debian wants no
-# search path in a packaged program: lintian and tests/package check it.
+# search path in a packaged program (tests/package checks there is none).
 set_target_properties(texmap texmap-render PROPERTIES INSTALL_RPATH "")
 
 set(CPACK_GENERATOR DEB)

@@ -29,6 +29,7 @@ packages=(
   # make package: texmap-render's manual page from its --help, and the
   # libraries the programs need (dpkg-shlibdeps); make test-package checks
   # the package with lintian, the AppStream validator and the desktop entry's
+  # validator
   help2man dpkg-dev lintian appstream desktop-file-utils
   # the web page's tests: Playwright from npm drives Debian's browser
   chromium
