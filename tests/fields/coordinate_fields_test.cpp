@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "demo_defaults.h"
 #include "int_conversion.h"
 
 namespace texmap {
 namespace {
 
-const TCoordinateTexts kDefaultTexts = {"-80", "80", "5", "80", "80", "20", "80", "-80", "20", "-80", "-80", "5"};
+const TCoordinateTexts kDefaultTexts = DefaultFieldTexts();
 
 TEST(ConvertCoordinates, ConvertsTheTwelveFieldsInOrder) {
     TCoordinateTexts texts = kDefaultTexts;
