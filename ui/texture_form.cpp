@@ -137,6 +137,8 @@ QStringList TForm1::PassInputs() const {
 
 namespace {
 
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
 // Any other error that leaves a handler, reported with its full stop.
 QString ReportOf(const std::exception& error) { return QString::fromStdString(Reported(error.what())); }
 
@@ -162,15 +164,12 @@ void TForm1::RunPass(TReportRule rule, THandler&& handler) {
         const TPassFailure& failure = error.Failure();
         QPointer<QLineEdit> field;
         if (failure.badField) field = CoordinateFields().at(*failure.badField);
-        ReportHandlerError(QString::fromStdString(failure.Shown([](std::string_view text) {
-                               return QuotedFieldText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
-                                   .toStdString();
-                           })),
-                           rule, PassInputs(), [field] {
-                               if (field == nullptr) return;
-                               field->setFocus(Qt::OtherFocusReason);
-                               field->selectAll();
-                           });
+        const auto quote = [](std::string_view text) { return QuotedFieldText(FromUtf8(text)).toStdString(); };
+        ReportHandlerError(FromUtf8(failure.Shown(quote)), rule, PassInputs(), [field] {
+            if (field == nullptr) return;
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        });
     } catch (const std::exception& error) {
         ReportHandlerError(ReportOf(error), rule, PassInputs());
     }
@@ -190,8 +189,6 @@ struct TNormalCursorOnExit {
         while (QGuiApplication::overrideCursor() != nullptr) QGuiApplication::restoreOverrideCursor();
     }
 };
-
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The fields' texts as a pass converts them.
 TCoordinateTexts FieldTexts(const std::array<QLineEdit*, 12>& fields) {
