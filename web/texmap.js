@@ -45,7 +45,8 @@ const decoder = new TextDecoder();
 
 // The programs' own titles, defaults and ranges, all from the module (the
 // page holds no copy): the slider's range with a tick at every whole value,
-// then the default mode, repeat and corners.
+// then the default mode, repeat and corners, and the view's size (the
+// canvases' sizes in the HTML only lay the page out before this runs).
 const moduleText = (which) => {
   const start = core._texmap_text(which);
   return decoder.decode(core.HEAPU8.subarray(start, start + core._texmap_text_length()));
@@ -63,6 +64,10 @@ for (let repeat = minRepeat; repeat <= maxRepeat; ++repeat) {
 slider.value = String(core._texmap_default_repeat());
 repeatLabel.textContent = slider.value;
 fields.forEach((field, i) => { field.value = moduleText(3 + i); });
+frameCanvas.width = core._texmap_frame_width();
+frameCanvas.height = core._texmap_frame_height();
+comparisonCanvas.width = 3 * frameCanvas.width;
+comparisonCanvas.height = frameCanvas.height;
 
 // Whether the picture on show came from a pass, so its corners can be dragged.
 let picturePresented = false;
