@@ -4,8 +4,6 @@
 // holds the state.
 import createTexmapCore from './texmap-core.mjs';
 
-const NOT_ENOUGH_MEMORY = 'Not enough memory.';
-
 // texmap_draw's result bits (texmap_web.cpp).
 const REACHED_FILL = 1;
 const PRESENTED = 2;
@@ -43,16 +41,18 @@ try {
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-// The programs' own titles, defaults and ranges, all from the module (the
-// page holds no copy): the slider's range with a tick at every whole value,
-// then the default mode, repeat and corners, and the view's size (the
-// canvases' sizes in the HTML only lay the page out before this runs).
+// The programs' own titles, report texts, defaults and ranges, all from the
+// module (the page holds no copy): the slider's range with a tick at every
+// whole value, then the default mode, repeat and corners, and the view's
+// size (the canvases' sizes in the HTML only lay the page out before this
+// runs). The text numbers are texmap_text's (texmap_web.cpp).
 const moduleText = (which) => {
   const start = core._texmap_text(which);
   return decoder.decode(core.HEAPU8.subarray(start, start + core._texmap_text_length()));
 };
 const START_TITLE = moduleText(0);
 const MODE_TITLES = [moduleText(1), moduleText(2)];
+const NOT_ENOUGH_MEMORY = moduleText(15);
 const minRepeat = core._texmap_min_repeat();
 const maxRepeat = core._texmap_max_repeat();
 slider.min = String(minRepeat);

@@ -86,7 +86,13 @@ std::string ShownMessage(const TPassFailure& failure) {
 int32_t SliderRepeat(int32_t repeat) { return std::clamp(repeat, kMinRepeat, kMaxRepeat); }
 
 // The texts the page takes over at load, by number (texmap_text).
-enum TText : int32_t { txStartTitle = 0, txAffineTitle = 1, txPerspectiveTitle = 2, txDefaultField = 3 };
+enum TText : int32_t {
+    txStartTitle = 0,
+    txAffineTitle = 1,
+    txPerspectiveTitle = 2,
+    txDefaultField = 3,  // to 14
+    txNotEnoughMemory = 15,
+};
 
 }  // namespace
 }  // namespace texmap
@@ -195,13 +201,15 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_default_repeat() { return kDefaultRepeat; }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_default_mode() { return kDefaultMode == rmAffine ? 0 : 1; }
 
 // The page's texts from the programs' own (UTF-8): 0 the start title, 1 and
-// 2 the affine and the perspective title, 3 to 14 the default field texts.
+// 2 the affine and the perspective title, 3 to 14 the default field texts,
+// 15 the report when memory runs out.
 // The text stays until the next call; texmap_text_length gives its bytes.
 EMSCRIPTEN_KEEPALIVE const char* texmap_text(int32_t which) {
     if (which == txStartTitle) text = kStartTitle;
     else if (which == txAffineTitle) text = ModeTitle(rmAffine);
     else if (which == txPerspectiveTitle) text = ModeTitle(rmPerspective);
     else if (which >= txDefaultField && which < txDefaultField + 12) text = DefaultFieldTexts()[which - txDefaultField];
+    else if (which == txNotEnoughMemory) text = Reported(kNotEnoughMemory);
     else text.clear();
     return text.data();
 }

@@ -111,7 +111,9 @@ TEST_F(DemoPassTest, TheShownReportQuotesTheFieldVisibly) {
     const TPassOutcome bad = RunDemoPass({WithTexts({{3, "\xE2\x80\xAE" "12\t"}})}, kBefore);
     ASSERT_TRUE(bad.failure.has_value());
     EXPECT_EQ(bad.failure->Shown(), "'\xE2\x9F\xA8U+202E\xE2\x9F\xA9" "12\xE2\x90\x89' is not a valid integer value.");
-    EXPECT_EQ(bad.failure->Shown([](std::string_view text) { return "[" + std::string(text) + "]"; }),
+    // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) about "[" + std::string(text).
+    const auto bracketed = [](std::string_view text) { return std::string(1, '[').append(text).append("]"); };
+    EXPECT_EQ(bad.failure->Shown(bracketed),
               "'[\xE2\x80\xAE" "12\t]' is not a valid integer value.");
     const TPassOutcome zero = RunDemoPass({WithTexts({{2, "0"}})}, kBefore);
     ASSERT_TRUE(zero.failure.has_value());

@@ -70,8 +70,8 @@ const TLengthCase kLengthCases[] = {
      Repeated("\xE6\xBC\xA2", kQuotedEnd) + kEllipsis + Repeated("\xE6\xBC\xA2", kQuotedEnd)},
     {"4096 wide characters are more bytes, still whole", Repeated("\xE6\xBC\xA2", kQuotedLimit),
      Repeated("\xE6\xBC\xA2", kQuotedLimit)},
-    {"the ends keep their symbols", "\t" + std::string(5000, '5') + "\xE2\x80\xAE",
-     "\xE2\x90\x89" + std::string(kQuotedEnd - 1, '5') + kEllipsis + std::string(kQuotedEnd - 1, '5') +
+    {"the ends keep their symbols", std::string(1, '\t').append(5000, '5').append("\xE2\x80\xAE"),
+     std::string("\xE2\x90\x89").append(kQuotedEnd - 1, '5') + kEllipsis + std::string(kQuotedEnd - 1, '5') +
          "\xE2\x9F\xA8U+202E\xE2\x9F\xA9"},
 };
 
