@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_defaults.h"
 #include "inexact_peers.h"
 #include "labelled_texture.h"
 #include "reference_renderer.h"
@@ -53,8 +54,15 @@ struct TPassCase {
     bool onPeers = false;  // timed with the inexact fillers too
 };
 
+// The window's default corners, from the demonstration's defaults.
+constexpr TPassCase DefaultCase() {
+    TPassCase c{"default", {}, true, true};
+    for (std::size_t i = 0; i < 12; ++i) c.coords[i] = kDefaultCorners[i];
+    return c;
+}
+
 const TPassCase kCases[] = {
-    {"default", {-80, 80, 5, 80, 80, 20, 80, -80, 20, -80, -80, 5}, true, true},
+    DefaultCase(),
     // A quadrilateral round the whole view: every pixel drawn, rows of 4000 columns.
     {"full-frame", {-1000, 1000, 5, 1000, 1000, 5, 1000, -1000, 5, -1000, -1000, 5}, true, true},
     // The far side a million units to the right: rows of half a million columns.

@@ -2,8 +2,6 @@
 
 namespace texmap {
 
-namespace {
-
 // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) about the
 // inlined copy in "'" + std::string(text).
 std::string NotAnIntegerMessage(std::string_view text) {
@@ -12,9 +10,8 @@ std::string NotAnIntegerMessage(std::string_view text) {
     return message;
 }
 
-}  // namespace
-
-EConvertError::EConvertError(std::string_view text) : std::runtime_error(NotAnIntegerMessage(text)), text_(text) {}
+EConvertError::EConvertError(std::string_view text, std::size_t field)
+    : std::runtime_error(NotAnIntegerMessage(text)), text_(text), field_(field) {}
 
 std::string EConvertError::Message() const { return NotAnIntegerMessage(text_); }
 

@@ -1,6 +1,7 @@
 // The conversion of a coordinate field's text to a 32-bit signed integer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -9,18 +10,31 @@
 
 namespace texmap {
 
-// A text that is no valid integer; what() is "'TEXT' is not a valid integer value".
+// The message of a text that is no valid integer: "'TEXT' is not a valid
+// integer value". A report that shows the text otherwise (with its control
+// characters visible, say) passes the text as it shows it.
+std::string NotAnIntegerMessage(std::string_view text);
+
+// A text that is no valid integer; what() is NotAnIntegerMessage(text).
 class EConvertError : public std::runtime_error {
 public:
-    explicit EConvertError(std::string_view text);
+    // No field: the text did not come from one of the twelve.
+    static constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
+
+    explicit EConvertError(std::string_view text, std::size_t field = kNoField);
 
     // The text as given, and the whole message: unlike what(), both keep
     // everything after a NUL character in the text.
     const std::string& Text() const { return text_; }
     std::string Message() const;
+    // The index of the field the text came from (0 to 11, in the order a
+    // pass reads them), or kNoField; so that no front end has to convert
+    // the twelve texts again to find which failed.
+    std::size_t Field() const { return field_; }
 
 private:
     std::string text_;
+    std::size_t field_;
 };
 
 // Leading spaces (code 32 only) are skipped; the rest must be a decimal

@@ -10,7 +10,7 @@ cmake --preset fuzz
 cmake --build --preset fuzz -j "${JOBS:-2}"
 
 mkdir -p build-fuzz/artifacts
-for target in int_conversion render_pass soft_extended; do
+for target in int_conversion quoted_text render_pass soft_extended; do
   mkdir -p "build-fuzz/corpus/$target"
   echo "== ${target}_fuzz for ${seconds} s"
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

@@ -8,9 +8,10 @@ namespace texmap {
 // The picture --compare writes: affine | perspective | difference, side by
 // side (3 × width by height). The difference panel shows the affine frame
 // dimmed to grey where the two frames agree, and the perspective frame in
-// shades of the marker colour where they differ (comparison_colour.h, which
-// the web page draws with too). Both frames must have the same size. Null
-// when either frame is null or memory runs out.
+// shades of the marker colour where they differ: ComparisonPanel, which the
+// web page draws too. Both frames must have the same size. Null when either
+// frame is null or Qt has no memory for the picture; std::bad_alloc when
+// the panel has none.
 QImage ComparisonImage(const QImage& affine, const QImage& perspective);
 
 }  // namespace texmap

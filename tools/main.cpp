@@ -9,10 +9,8 @@
 #include <QImage>
 
 #include "comparison_image.h"
-#include "coordinate_fields.h"
-#include "float_error.h"
+#include "demo_pass.h"
 #include "frame_image.h"
-#include "int_conversion.h"
 #include "output_files.h"
 #include "render_options.h"
 #include "renderer.h"
@@ -30,11 +28,10 @@ void PrintError(const QString& message) {
     WriteAll(STDERR_FILENO, text.constData(), text.size());
 }
 
-// A failed conversion or pass is reported as its message with a full stop,
-// the way the window reports it; context, when given, says which pass.
-int ReportFailure(const std::exception& error, const char* context = "") {
-    const QByteArray text = QByteArray(error.what()) + context + ".\n";
-    WriteAll(STDERR_FILENO, text.constData(), text.size());
+// A failed conversion or pass is reported as the window reports it.
+int ReportFailure(const std::optional<TPassFailure>& failure) {
+    const std::string text = failure->message + "\n";
+    WriteAll(STDERR_FILENO, text.data(), text.size());
     return kExitFailed;
 }
 
@@ -44,10 +41,13 @@ const QImage& Allocated(const QImage& image) {
     return image;
 }
 
-// The frame of the last of `passes` passes in the given mode; only the
-// passes themselves are repeated, so timing the process times the pass.
-QImage RenderFrame(const int32_t (&coords)[12], const TRenderOptions& options, TRenderMode mode, int32_t passes) {
-    for (int32_t pass = 0; pass < passes; ++pass) DrawPolygon(coords, options.repeat, mode, nullptr);
+// The frame of the last of `passes` passes in the given mode, or null with
+// `failure`; only the passes themselves are repeated, so timing the process
+// times the pass. With --compare a failure names its mode.
+QImage RenderFrame(const TCorners& corners, const TRenderOptions& options, TRenderMode mode, int32_t passes,
+                   std::optional<TPassFailure>& failure) {
+    for (int32_t pass = 0; pass < passes; ++pass)
+        if (!DrawCorners(corners, options.repeat, mode, failure, !options.compare.isEmpty())) return {};
     return Allocated(FrameToImage(*BackBuffer));
 }
 
@@ -71,35 +71,18 @@ int Run(const TRenderOptions& options) {
 
     TCoordinateTexts texts;
     for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = options.coordinateTexts.at(i).toStdString();
-    int32_t coords[12];
-    try {
-        ConvertCoordinates(texts, coords);
-    } catch (const EConvertError& error) {
-        return ReportFailure(error);
-    }
+    std::optional<TPassFailure> failure;
+    const std::optional<TCorners> corners = ConvertFields(texts, failure);
+    if (!corners) return ReportFailure(failure);
 
-    QImage frame;
-    std::string scanLines;
     QImage comparison;
-    // With --compare two passes run; a failure names its mode.
-    const auto passContext = [&options](TRenderMode mode) {
-        if (options.compare.isEmpty()) return "";
-        return mode == rmAffine ? " in the affine pass" : " in the perspective pass";
-    };
-    try {
-        frame = RenderFrame(coords, options, options.mode, options.passes);
-        scanLines = ScanLinesText(ViewHeight);
-    } catch (const EFloatError& error) {
-        return ReportFailure(error, passContext(options.mode));
-    }
+    const QImage frame = RenderFrame(*corners, options, options.mode, options.passes, failure);
+    if (failure) return ReportFailure(failure);
+    const std::string scanLines = ScanLinesText(ViewHeight);
     if (!options.compare.isEmpty()) {
         const TRenderMode other = options.mode == rmAffine ? rmPerspective : rmAffine;
-        QImage otherFrame;
-        try {
-            otherFrame = RenderFrame(coords, options, other, 1);
-        } catch (const EFloatError& error) {
-            return ReportFailure(error, passContext(other));
-        }
+        const QImage otherFrame = RenderFrame(*corners, options, other, 1, failure);
+        if (failure) return ReportFailure(failure);
         comparison = Allocated(options.mode == rmAffine ? ComparisonImage(frame, otherFrame)
                                                         : ComparisonImage(otherFrame, frame));
     }

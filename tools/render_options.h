@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "demo_defaults.h"
 #include "draw_polygon.h"
 #include "repeat_range.h"
 #include "view.h"
@@ -18,10 +19,10 @@ inline constexpr int32_t kMaxPasses = 100000;
 // What one run renders and where the results go. Empty file names mean
 // "not wanted".
 struct TRenderOptions {
-    TRenderMode mode = rmAffine;
-    int32_t repeat = 2;
-    int32_t width = kWindowViewWidth;
-    int32_t height = kWindowViewHeight;
+    TRenderMode mode = kDefaultMode;
+    int32_t repeat = kDefaultRepeat;
+    int32_t width = kDefaultViewWidth;
+    int32_t height = kDefaultViewHeight;
     QString texture = QStringLiteral(":/texmap/texture.bmp");
     QString output;
     QString scanlines;  // "-" is standard output

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "keyboard_focus.h"
+#include "quoted_text.h"
 #include "screen_placement.h"
 #include "window_style.h"
 
@@ -62,32 +63,25 @@ std::optional<TReportedFailure> lastReported;
 
 }  // namespace
 
-void ReportHandlerError(const QString& message, TReportRule rule, const QStringList& inputs,
+void ReportHandlerError(const QString& report, TReportRule rule, const QStringList& inputs,
                         std::function<void()> afterShown) {
-    TReportedFailure failure{message, inputs};
+    TReportedFailure failure{report, inputs};
     if (rule == TReportRule::UnlessRepeated && lastReported == failure) return;
     lastReported = failure;
-    const QString text = message + QLatin1Char('.');
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [text, afterShown = std::move(afterShown)] {
-            MessageShower()(QMessageBox::Critical, ApplicationTitle(), text);
+        [report, afterShown = std::move(afterShown)] {
+            MessageShower()(QMessageBox::Critical, ApplicationTitle(), report);
             if (afterShown) afterShown();
         },
         Qt::QueuedConnection);
 }
 
 QString QuotedFieldText(const QString& text) {
-    // Only the two ends of a very long text can be shown; measuring the
-    // whole of it would take long.
-    constexpr qsizetype kEnd = 1024;
-    QString shown = text.size() > 4 * kEnd ? text.left(kEnd) + QChar(0x2026) + text.right(kEnd) : text;
-    for (QChar& c : shown) {
-        const char16_t code = c.unicode();
-        if (code < 0x20) c = QChar(char16_t(0x2400 + code));  // U+2400 SYMBOL FOR NULL and on
-        else if (code == 0x7F) c = QChar(char16_t(0x2421));   // SYMBOL FOR DELETE
-    }
-    const QFontMetrics metrics(QApplication::font("QMessageBox"));
+    // The shared quoting keeps only the two ends of a very long text, so
+    // the measuring here never takes long.
+    const QString shown = QString::fromStdString(texmap::QuotedFieldText(text.toStdString()));
+    const QFontMetrics metrics(WindowFont());  // the font MakeMessageBox gives every box
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int width = std::min(480, screen != nullptr ? screen->availableGeometry().width() / 2 : 480);
     return metrics.elidedText(shown, Qt::ElideMiddle, width);

@@ -37,20 +37,22 @@ enum class TReportRule {
     UnlessRepeated,  // the toolkit asked for it (a paint): a failure equal to the one last told is not told again
 };
 
-// Reports an error that ended an event handler: its message with a full
-// stop, under the stop icon, titled with the application's title. The box
+// Reports an error that ended an event handler: its report (the message with
+// its full stop, Reported), under the stop icon, titled with the
+// application's title. The box
 // is shown once the current event has ended, never from inside it: a box
 // opened from a paint would run a nested event loop in the middle of the
 // paint. `inputs` is what the failed work read; with the message it tells
 // whether a failure repeats the last one told.
 // `afterShown`, when given, runs once the box has been closed.
-void ReportHandlerError(const QString& message, TReportRule rule, const QStringList& inputs,
+void ReportHandlerError(const QString& report, TReportRule rule, const QStringList& inputs,
                         std::function<void()> afterShown = {});
 
-// A field's text as a report quotes it: on one line, with each control
-// character (a NUL, a line break, a tab) shown as its visible symbol; and
-// where it is wider than a report box shows on a line or two, its start and
-// its end around an ellipsis, so that the box always fits the screen.
+// A field's text as the window's report quotes it: as every front end
+// quotes it (quoted_text.h: on one line, control, format and bidirectional
+// characters as visible symbols, so it reads left to right), and where it
+// is wider than a report box shows on a line or two, its start and its end
+// around an ellipsis, so that the box always fits the screen.
 QString QuotedFieldText(const QString& text);
 
 // After work that succeeded, the next failure is new even with old inputs.

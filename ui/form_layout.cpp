@@ -15,9 +15,11 @@
 #include <limits>
 
 #include "caption_fit.h"
+#include "demo_defaults.h"
 #include "image_view.h"
 #include "repeat_range.h"
 #include "texture_form.h"
+#include "window_titles.h"
 #include "view.h"
 #include "window_style.h"
 
@@ -118,7 +120,7 @@ QRadioButton* MakeModeButton(QWidget* parent, const char* name, const QString& t
 
 void TForm1::BuildControls() {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kStartTitle);
+    setWindowTitle(QString::fromUtf8(kStartTitle.data(), static_cast<qsizetype>(kStartTitle.size())));
     setWindowIcon(QIcon(QStringLiteral(":/texmap/texmap.ico")));
     // A dialog frame: title bar with the system menu and the close button,
     // no minimise or maximise button, and a client area that keeps its size.
@@ -129,9 +131,9 @@ void TForm1::BuildControls() {
     GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral("Rendering:"), {16, 8, 233, 57});
     RadioButton1 = MakeModeButton(GroupBox1, "RadioButton1", QStringLiteral("Affine (linear - can appear distorted)"),
                                   {24, 16, 193, 17});
-    RadioButton1->setChecked(true);
     RadioButton2 = MakeModeButton(GroupBox1, "RadioButton2", QStringLiteral("Perspective (no distortion)"),
                                   {24, 32, 153, 17});
+    (kDefaultMode == rmAffine ? RadioButton1 : RadioButton2)->setChecked(true);
 
     GroupBox2 = MakeGroupBox(this, "GroupBox2", QStringLiteral("Texture:"), {440, 8, 161, 209});
     Image1 = new TImage(GroupBox2);
@@ -144,38 +146,39 @@ void TForm1::BuildControls() {
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setGeometry(16, 168, 129, 33);
     TrackBar1->setRange(kMinRepeat, kMaxRepeat);
-    TrackBar1->setValue(2);
+    TrackBar1->setValue(kDefaultRepeat);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
     TrackBar1->setTickInterval(1);
     TrackBar1->setSingleStep(1);
     TrackBar1->setPageStep(2);
     TrackBar1->setToolTip(QStringLiteral("Texture repeat slider"));
-    lblRepeat = MakeLabel(GroupBox2, "lblRepeat", QStringLiteral("2"), {107, 152, 6, 13});
+    lblRepeat = MakeLabel(GroupBox2, "lblRepeat", QString::number(kDefaultRepeat), {107, 152, 6, 13});
 
     GroupBox3 = MakeGroupBox(this, "GroupBox3", QStringLiteral("Polygon:"), {416, 224, 209, 137});
     Label2 = MakeLabel(GroupBox3, "Label2", QStringLiteral("Point 1:"), {13, 32, 36, 13});
     Label3 = MakeLabel(GroupBox3, "Label3", QStringLiteral("Point 2:"), {13, 56, 36, 13});
     Label4 = MakeLabel(GroupBox3, "Label4", QStringLiteral("Point 3:"), {13, 80, 36, 13});
-    // The default corners; the checks of the renderer start from the same
-    // ones (verification/default_corners.h): change both together.
-    Edit1 = MakeField(GroupBox3, "Edit1", QStringLiteral("-80"), {56, 32, 41, 21});
-    Edit2 = MakeField(GroupBox3, "Edit2", QStringLiteral("80"), {104, 32, 41, 21});
-    Edit3 = MakeField(GroupBox3, "Edit3", QStringLiteral("5"), {152, 32, 41, 21});
-    Edit4 = MakeField(GroupBox3, "Edit4", QStringLiteral("80"), {56, 56, 41, 21});
-    Edit5 = MakeField(GroupBox3, "Edit5", QStringLiteral("80"), {104, 56, 41, 21});
-    Edit6 = MakeField(GroupBox3, "Edit6", QStringLiteral("20"), {152, 56, 41, 21});
-    Edit7 = MakeField(GroupBox3, "Edit7", QStringLiteral("80"), {56, 80, 41, 21});
-    Edit8 = MakeField(GroupBox3, "Edit8", QStringLiteral("-80"), {104, 80, 41, 21});
+    // The default corners (demo_defaults.h), as texts.
+    const TCoordinateTexts defaults = DefaultFieldTexts();
+    const auto text = [&defaults](std::size_t field) { return QString::fromStdString(defaults[field]); };
+    Edit1 = MakeField(GroupBox3, "Edit1", text(0), {56, 32, 41, 21});
+    Edit2 = MakeField(GroupBox3, "Edit2", text(1), {104, 32, 41, 21});
+    Edit3 = MakeField(GroupBox3, "Edit3", text(2), {152, 32, 41, 21});
+    Edit4 = MakeField(GroupBox3, "Edit4", text(3), {56, 56, 41, 21});
+    Edit5 = MakeField(GroupBox3, "Edit5", text(4), {104, 56, 41, 21});
+    Edit6 = MakeField(GroupBox3, "Edit6", text(5), {152, 56, 41, 21});
+    Edit7 = MakeField(GroupBox3, "Edit7", text(6), {56, 80, 41, 21});
+    Edit8 = MakeField(GroupBox3, "Edit8", text(7), {104, 80, 41, 21});
     Label5 = MakeLabel(GroupBox3, "Label5", QStringLiteral("Point 4:"), {13, 104, 36, 13});
 
     Image2 = new TImage(this);
     Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(8, 72, kWindowViewWidth, kWindowViewHeight);
+    Image2->setGeometry(8, 72, kDefaultViewWidth, kDefaultViewHeight);
 
-    Edit9 = MakeField(GroupBox3, "Edit9", QStringLiteral("20"), {152, 80, 41, 21});
-    Edit10 = MakeField(GroupBox3, "Edit10", QStringLiteral("-80"), {56, 104, 41, 21});
-    Edit11 = MakeField(GroupBox3, "Edit11", QStringLiteral("-80"), {104, 104, 41, 21});
-    Edit12 = MakeField(GroupBox3, "Edit12", QStringLiteral("5"), {152, 104, 41, 21});
+    Edit9 = MakeField(GroupBox3, "Edit9", text(8), {152, 80, 41, 21});
+    Edit10 = MakeField(GroupBox3, "Edit10", text(9), {56, 104, 41, 21});
+    Edit11 = MakeField(GroupBox3, "Edit11", text(10), {104, 104, 41, 21});
+    Edit12 = MakeField(GroupBox3, "Edit12", text(11), {152, 104, 41, 21});
     Label6 = MakeHeader(GroupBox3, "Label6", QStringLiteral("X"), {56, 16, 41, 13});
     Label7 = MakeHeader(GroupBox3, "Label7", QStringLiteral("Y"), {104, 16, 41, 13});
     Label8 = MakeHeader(GroupBox3, "Label8", QStringLiteral("Z"), {152, 16, 41, 13});

@@ -15,22 +15,17 @@
 #include <cstdio>
 #include <exception>
 
-#include "coordinate_fields.h"
+#include "demo_pass.h"
 #include "frame_image.h"
 #include "image_view.h"
-#include "int_conversion.h"
 #include "keyboard_focus.h"
+#include "pass_report.h"
 #include "renderer.h"
 #include "screen_placement.h"
 
 namespace texmap {
 
 TForm1* Form1 = nullptr;
-
-QString ModeTitle(TRenderMode mode) {
-    return mode == rmAffine ? QStringLiteral("Perspective Texture Mapping Test: AFFINE (LINEAR)")
-                            : QStringLiteral("Perspective Texture Mapping Test: PERSPECTIVE (PERFECT)");
-}
 
 void CheckColourDepth(int bitsPerPixel) {
     if (bitsPerPixel < 16)
@@ -144,7 +139,10 @@ QStringList TForm1::PassInputs() const {
 
 namespace {
 
-QString MessageOf(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Any other error that leaves a handler, reported with its full stop.
+QString ReportOf(const std::exception& error) { return QString::fromStdString(Reported(error.what())); }
 
 }  // namespace
 
@@ -153,7 +151,7 @@ void TForm1::RunHandler(TReportRule rule, THandler&& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        ReportHandlerError(MessageOf(error), rule, {});
+        ReportHandlerError(ReportOf(error), rule, {});
     }
 }
 
@@ -162,37 +160,21 @@ void TForm1::RunPass(TReportRule rule, THandler&& handler) {
     try {
         handler();
         ForgetReportedFailure();
-    } catch (const EConvertError& error) {
-        // The whole message, also past a NUL in the text, with the text
-        // quoted as a report shows it.
-        const QString text = QString::fromStdString(error.Text());
-        const QString words = QString::fromStdString(error.Message().substr(1 + error.Text().size()));
-        ReportHandlerError(QLatin1Char('\'') + QuotedFieldText(text) + words, rule, PassInputs(),
-                           [field = QPointer<QLineEdit>(FirstFieldNotAnInteger())] {
-                               if (field == nullptr) return;
-                               field->setFocus(Qt::OtherFocusReason);
-                               field->selectAll();
-                           });
+    } catch (const EPassFailed& error) {
+        // The field's text quoted as the box shows it; the field it names
+        // gets the keyboard focus once the box is closed.
+        const TPassFailure& failure = error.Failure();
+        QPointer<QLineEdit> field;
+        if (failure.badField) field = CoordinateFields().at(*failure.badField);
+        const auto quote = [](std::string_view text) { return QuotedFieldText(FromUtf8(text)).toStdString(); };
+        ReportHandlerError(FromUtf8(failure.Shown(quote)), rule, PassInputs(), [field] {
+            if (field == nullptr) return;
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        });
     } catch (const std::exception& error) {
-        ReportHandlerError(MessageOf(error), rule, PassInputs());
+        ReportHandlerError(ReportOf(error), rule, PassInputs());
     }
-}
-
-namespace {
-
-// The fields' texts as a pass converts them.
-TCoordinateTexts FieldTexts(const std::array<QLineEdit*, 12>& fields) {
-    TCoordinateTexts texts;
-    for (std::size_t i = 0; i < fields.size(); ++i) texts[i] = fields[i]->text().toStdString();
-    return texts;
-}
-
-}  // namespace
-
-QLineEdit* TForm1::FirstFieldNotAnInteger() const {
-    const std::array<QLineEdit*, 12> fields = CoordinateFields();
-    const std::size_t bad = FirstTextNotAnInteger(FieldTexts(fields));
-    return bad < fields.size() ? fields[bad] : nullptr;
 }
 
 namespace {
@@ -210,7 +192,15 @@ struct TNormalCursorOnExit {
     }
 };
 
-void OnBeforeFill(TRenderMode mode) { Form1->setWindowTitle(ModeTitle(mode)); }
+// The fields' texts as a pass converts them.
+TCoordinateTexts FieldTexts(const std::array<QLineEdit*, 12>& fields) {
+    TCoordinateTexts texts;
+    for (std::size_t i = 0; i < fields.size(); ++i) texts[i] = fields[i]->text().toStdString();
+    return texts;
+}
+
+// The title is set where the pass sets it, as it reaches its fill stage.
+void OnTitleChanged(std::string_view title) { Form1->setWindowTitle(FromUtf8(title)); }
 
 }  // namespace
 
@@ -221,12 +211,11 @@ void RedrawPolygon() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const TNormalCursorOnExit normalCursor;
 
-    int32_t coords[12];
-    ConvertCoordinates(FieldTexts(Form1->CoordinateFields()), coords);
-    const int32_t repeat = Form1->TrackBar1->value();
-    const TRenderMode mode = Form1->RadioButton1->isChecked() ? rmAffine : rmPerspective;
-
-    DrawPolygon(coords, repeat, mode, OnBeforeFill);
+    const TDemoInputs inputs{FieldTexts(Form1->CoordinateFields()), Form1->TrackBar1->value(),
+                             Form1->RadioButton1->isChecked() ? rmAffine : rmPerspective};
+    TPassOutcome outcome = RunDemoPass(inputs, Form1->windowTitle().toStdString(), OnTitleChanged);
+    // A failure leaves the handler as an error, which the window reports.
+    if (!outcome.presented) throw EPassFailed(std::move(*outcome.failure));
     Form1->Image2->DrawFrame(FrameToImage(*BackBuffer));
 }
 

@@ -23,11 +23,6 @@ namespace texmap {
 
 class TImage;
 
-inline const QString kStartTitle = QStringLiteral("Texture Mapping Demo");
-
-// The title a pass sets once it reaches its fill stage.
-QString ModeTitle(TRenderMode mode);
-
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -98,9 +93,6 @@ private:
 
     // What a pass reads: the twelve field texts, the repeat and the mode.
     QStringList PassInputs() const;
-    // The first field whose text is not an integer: the one a failed
-    // conversion came from, which gets the keyboard focus after its report.
-    QLineEdit* FirstFieldNotAnInteger() const;
 
     // The native window whose exposures run passes.
     QPointer<QWindow> exposureWatched_;

@@ -1,12 +1,11 @@
 // The corners the window starts with, the pass every check begins and ends
-// with. (The window's fields hold the same numbers as texts; change both
-// together.)
+// with: the demonstration's own defaults, under the name the checks use.
 #pragma once
 
-#include <cstdint>
+#include "demo_defaults.h"
 
 namespace texmap::test {
 
-inline constexpr int32_t kDefaultCorners[12] = {-80, 80, 5, 80, 80, 20, 80, -80, 20, -80, -80, 5};
+using texmap::kDefaultCorners;
 
 }  // namespace texmap::test

@@ -4,14 +4,6 @@
 // holds the state.
 import createTexmapCore from './texmap-core.mjs';
 
-// The window's own texts.
-const START_TITLE = 'Texture Mapping Demo';
-const MODE_TITLES = [
-  'Perspective Texture Mapping Test: AFFINE (LINEAR)',
-  'Perspective Texture Mapping Test: PERSPECTIVE (PERFECT)',
-];
-const NOT_ENOUGH_MEMORY = 'Not enough memory.';
-
 // texmap_draw's result bits (texmap_web.cpp).
 const REACHED_FILL = 1;
 const PRESENTED = 2;
@@ -49,7 +41,18 @@ try {
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-// The slider's range and its ticks, one at every whole value.
+// The programs' own titles, report texts, defaults and ranges, all from the
+// module (the page holds no copy): the slider's range with a tick at every
+// whole value, then the default mode, repeat and corners, and the view's
+// size (the canvases' sizes in the HTML only lay the page out before this
+// runs). The text numbers are texmap_text's (texmap_web.cpp).
+const moduleText = (which) => {
+  const start = core._texmap_text(which);
+  return decoder.decode(core.HEAPU8.subarray(start, start + core._texmap_text_length()));
+};
+const START_TITLE = moduleText(0);
+const MODE_TITLES = [moduleText(1), moduleText(2)];
+const NOT_ENOUGH_MEMORY = moduleText(15);
 const minRepeat = core._texmap_min_repeat();
 const maxRepeat = core._texmap_max_repeat();
 slider.min = String(minRepeat);
@@ -57,6 +60,14 @@ slider.max = String(maxRepeat);
 for (let repeat = minRepeat; repeat <= maxRepeat; ++repeat) {
   byId('ticks').append(new Option('', String(repeat)));
 }
+(core._texmap_default_mode() === 0 ? affineButton : perspectiveButton).checked = true;
+slider.value = String(core._texmap_default_repeat());
+repeatLabel.textContent = slider.value;
+fields.forEach((field, i) => { field.value = moduleText(3 + i); });
+frameCanvas.width = core._texmap_frame_width();
+frameCanvas.height = core._texmap_frame_height();
+comparisonCanvas.width = 3 * frameCanvas.width;
+comparisonCanvas.height = frameCanvas.height;
 
 // Whether the picture on show came from a pass, so its corners can be dragged.
 let picturePresented = false;

@@ -13,33 +13,34 @@
 #include <string_view>
 #include <vector>
 
-#include "comparison_colour.h"
-#include "coordinate_fields.h"
-#include "int_conversion.h"
+#include "demo_pass.h"
+#include "pass_report.h"
+#include "quoted_text.h"
 #include "renderer.h"
 #include "repeat_range.h"
 #include "texture_data.h"
 #include "unprojection.h"
+#include "window_titles.h"
 
 namespace texmap {
 namespace {
 
 // The window's render view.
-constexpr int32_t kFrameWidth = kWindowViewWidth;
-constexpr int32_t kFrameHeight = kWindowViewHeight;
+constexpr int32_t kFrameWidth = kDefaultViewWidth;
+constexpr int32_t kFrameHeight = kDefaultViewHeight;
 
 // What texmap_draw returns: whether the pass reached its fill stage (the
 // title then names its mode) and whether it presented a new picture.
 constexpr int32_t kReachedFill = 1;
 constexpr int32_t kPresented = 2;
 
-std::vector<char> inputText;  // the twelve field texts one after another, UTF-8
-int32_t inputLengths[12];     // the length of each in bytes
-int32_t coords[12];           // the corners of the last pass's texts
-bool coordsValid = false;     // whether its texts all converted
-int32_t badField = -1;        // index of the field a failed conversion came from
-std::string message;          // the last failure's report, with its full stop
-TVertex presentedCorners[4];  // the corners of the picture on show
+std::vector<char> inputText;     // the twelve field texts one after another, UTF-8
+int32_t inputLengths[12];        // the length of each in bytes
+std::optional<TCorners> corners;  // the corners of the last pass's texts, if they all converted
+int32_t badField = -1;           // index of the field a failed conversion came from
+std::string message;             // the last failure's report as the page shows it, with its full stop
+TVertex presentedCorners[4];     // the corners of the picture on show
+std::string text;                // the last text texmap_text handed out
 
 // The pictures as a canvas takes them: bytes red, green, blue, alpha.
 std::vector<TColor> picture;
@@ -57,10 +58,8 @@ void Present(std::vector<TColor>& target, int32_t column0, int32_t stride) {
     }
 }
 
-// The texts as the window reads its fields: in field order, the first that
-// is not an integer ends the pass.
-bool ConvertInputs() {
-    coordsValid = false;
+// The twelve texts in the buffer.
+TCoordinateTexts InputTexts() {
     TCoordinateTexts texts;
     std::size_t offset = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -71,22 +70,29 @@ bool ConvertInputs() {
         texts[i].assign(inputText.data() + offset, length);
         offset += length;
     }
-    try {
-        ConvertCoordinates(texts, coords);
-    } catch (const EConvertError& error) {
-        message = error.Message() + ".";
-        // The field it came from, which gets the focus as in the window.
-        badField = static_cast<int32_t>(FirstTextNotAnInteger(texts));
-        return false;
-    }
-    coordsValid = true;
-    return true;
+    return texts;
 }
 
 TRenderMode ModeOf(int32_t mode) { return mode == 0 ? rmAffine : rmPerspective; }
 
+// The page shows a report as the window does, the field's characters that
+// would reorder or hide in it made visible, but the whole text: the page's
+// element wraps a long one rather than cutting it.
+std::string ShownMessage(const TPassFailure& failure) {
+    return failure.Shown([](std::string_view fieldText) { return VisibleText(fieldText); });
+}
+
 // The slider's range, whatever the page passes.
 int32_t SliderRepeat(int32_t repeat) { return std::clamp(repeat, kMinRepeat, kMaxRepeat); }
+
+// The texts the page takes over at load, by number (texmap_text).
+enum TText : int32_t {
+    txStartTitle = 0,
+    txAffineTitle = 1,
+    txPerspectiveTitle = 2,
+    txDefaultField = 3,  // to 14
+    txNotEnoughMemory = 15,
+};
 
 }  // namespace
 }  // namespace texmap
@@ -129,19 +135,18 @@ EMSCRIPTEN_KEEPALIVE int32_t* texmap_input_lengths() { return inputLengths; }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_draw(int32_t mode, int32_t repeat) {
     message.clear();
     badField = -1;
+    corners.reset();
+    TPassOutcome outcome;
     try {
-        if (!ConvertInputs()) return 0;
+        outcome = RunDemoPass(TDemoInputs{InputTexts(), repeat, ModeOf(mode)}, {});
+        corners = outcome.corners;
+        if (outcome.failure) message = ShownMessage(*outcome.failure);
     } catch (const std::bad_alloc&) {
-        message = "Not enough memory.";
+        message = Reported(kNotEnoughMemory);
         return 0;
     }
-    bool reachedFill = false;
-    try {
-        DrawPolygon(coords, SliderRepeat(repeat), ModeOf(mode), [&reachedFill](TRenderMode) { reachedFill = true; });
-    } catch (const EFloatError& error) {
-        message = std::string(error.what()) + ".";
-        return reachedFill ? kReachedFill : 0;
-    }
+    if (outcome.failure && outcome.failure->badField) badField = static_cast<int32_t>(*outcome.failure->badField);
+    if (!outcome.presented) return outcome.reachedFill ? kReachedFill : 0;
     Present(picture, 0, kFrameWidth);
     std::copy(std::begin(Vertices), std::end(Vertices), presentedCorners);
     return kReachedFill | kPresented;
@@ -153,30 +158,28 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_draw(int32_t mode, int32_t repeat) {
 // is new, 0 with a message naming the mode that failed.
 EMSCRIPTEN_KEEPALIVE int32_t texmap_compare(int32_t mode, int32_t repeat) {
     message.clear();
-    if (!coordsValid) return 0;
-    const TRenderMode first = ModeOf(mode);
-    const TRenderMode second = first == rmAffine ? rmPerspective : rmAffine;
-    for (const TRenderMode pass : {first, second}) {
-        try {
-            DrawPolygon(coords, SliderRepeat(repeat), pass, nullptr);
-        } catch (const EFloatError& error) {
-            message = std::string(error.what()) + (pass == rmAffine ? " in the affine pass." : " in the perspective pass.");
-            return 0;
-        }
-        Present(comparisonPicture, pass == rmAffine ? 0 : kFrameWidth, 3 * kFrameWidth);
+    if (!corners) return 0;
+    TComparisonOutcome outcome;
+    try {
+        outcome = RunComparison(*corners, repeat, ModeOf(mode));
+    } catch (const std::bad_alloc&) {
+        message = Reported(kNotEnoughMemory);
+        return 0;
     }
-    for (int32_t y = 0; y < kFrameHeight; ++y) {
-        TColor* row = comparisonPicture.data() + static_cast<std::size_t>(y) * 3 * kFrameWidth;
-        for (int32_t x = 0; x < kFrameWidth; ++x)
-            row[2 * kFrameWidth + x] = Opaque(DifferenceColour(row[x] & 0xFFFFFFu, row[kFrameWidth + x] & 0xFFFFFFu));
+    if (!outcome.panel) {
+        message = ShownMessage(*outcome.failure);
+        return 0;
     }
+    std::transform(outcome.panel->pixels.begin(), outcome.panel->pixels.end(), comparisonPicture.begin(), Opaque);
     return 1;
 }
 
 // Runs `count` default-size passes over the last converted corners and
 // nothing else, for timing the pass in the page; returns the passes that ran.
 EMSCRIPTEN_KEEPALIVE int32_t texmap_time_passes(int32_t mode, int32_t repeat, int32_t count) {
-    if (!coordsValid) return 0;
+    if (!corners) return 0;
+    int32_t coords[12];
+    std::copy(corners->begin(), corners->end(), coords);
     int32_t done = 0;
     try {
         for (; done < count; ++done) DrawPolygon(coords, SliderRepeat(repeat), ModeOf(mode), nullptr);
@@ -194,6 +197,23 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_message_length() { return static_cast<int32_
 EMSCRIPTEN_KEEPALIVE int32_t texmap_bad_field() { return badField; }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_min_repeat() { return kMinRepeat; }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_max_repeat() { return kMaxRepeat; }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_default_repeat() { return kDefaultRepeat; }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_default_mode() { return kDefaultMode == rmAffine ? 0 : 1; }
+
+// The page's texts from the programs' own (UTF-8): 0 the start title, 1 and
+// 2 the affine and the perspective title, 3 to 14 the default field texts,
+// 15 the report when memory runs out.
+// The text stays until the next call; texmap_text_length gives its bytes.
+EMSCRIPTEN_KEEPALIVE const char* texmap_text(int32_t which) {
+    if (which == txStartTitle) text = kStartTitle;
+    else if (which == txAffineTitle) text = ModeTitle(rmAffine);
+    else if (which == txPerspectiveTitle) text = ModeTitle(rmPerspective);
+    else if (which >= txDefaultField && which < txDefaultField + 12) text = DefaultFieldTexts()[which - txDefaultField];
+    else if (which == txNotEnoughMemory) text = Reported(kNotEnoughMemory);
+    else text.clear();
+    return text.data();
+}
+EMSCRIPTEN_KEEPALIVE int32_t texmap_text_length() { return static_cast<int32_t>(text.size()); }
 
 // The texture table as a 128 × 128 canvas picture, row by row.
 EMSCRIPTEN_KEEPALIVE const TColor* texmap_texture() {

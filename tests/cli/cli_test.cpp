@@ -28,10 +28,16 @@
 #include <QTemporaryDir>
 
 #include "comparison_image.h"
+#include "demo_defaults.h"
 
 namespace {
 
-const QStringList kDefaultCorners = {"-80", "80", "5", "80", "80", "20", "80", "-80", "20", "-80", "-80", "5"};
+// The window's default corners as texts.
+const QStringList kDefaultCorners = [] {
+    QStringList texts;
+    for (const std::string& text : texmap::DefaultFieldTexts()) texts << QString::fromStdString(text);
+    return texts;
+}();
 
 struct TRun {
     int exitCode = -1;

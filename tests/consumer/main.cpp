@@ -3,18 +3,18 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "demo_defaults.h"
 #include "renderer.h"
 
 int main() {
     using namespace texmap;
-    SetupView(400, 289);
+    SetupView(kDefaultViewWidth, kDefaultViewHeight);
     // A texel is its own column in red and its row in green.
     CaptureTexture([](int32_t column, int32_t row) {
         return static_cast<TColor>(column * 2) | static_cast<TColor>(row * 2) << 8;
     });
-    const int32_t corners[12] = {-80, 80, 5, 80, 80, 20, 80, -80, 20, -80, -80, 5};
     try {
-        DrawPolygon(corners, 2, rmPerspective, {});
+        DrawPolygon(kDefaultCorners, kDefaultRepeat, rmPerspective, {});
     } catch (const EFloatError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "demo_defaults.h"
 #include "int_conversion.h"
 
 namespace texmap {
 namespace {
 
-const TCoordinateTexts kDefaultTexts = {"-80", "80", "5", "80", "80", "20", "80", "-80", "20", "-80", "-80", "5"};
+const TCoordinateTexts kDefaultTexts = DefaultFieldTexts();
 
 TEST(ConvertCoordinates, ConvertsTheTwelveFieldsInOrder) {
     TCoordinateTexts texts = kDefaultTexts;
@@ -20,7 +21,6 @@ TEST(ConvertCoordinates, ConvertsTheTwelveFieldsInOrder) {
     ConvertCoordinates(texts, coords);
     const int32_t expected[12] = {-80, 80, 10, 80, 80, 20, 80, -80, 20, -80, -80, -2147483647 - 1};
     EXPECT_TRUE(std::equal(std::begin(coords), std::end(coords), std::begin(expected)));
-    EXPECT_EQ(FirstTextNotAnInteger(texts), texts.size());
 }
 
 struct BadField {
@@ -45,8 +45,8 @@ TEST(ConvertCoordinates, TheFirstFieldThatIsNoIntegerFailsAndChangesNothing) {
             ADD_FAILURE() << "accepted";
         } catch (const EConvertError& e) {
             EXPECT_EQ(e.Text(), c.text);
+            EXPECT_EQ(e.Field(), c.field);
         }
-        EXPECT_EQ(FirstTextNotAnInteger(texts), c.field);
         EXPECT_TRUE(std::all_of(std::begin(coords), std::end(coords), [](int32_t v) { return v == 7; }));
     }
 }

@@ -147,7 +147,11 @@ using TCoords = std::array<int32_t, 12>;
 
 inline constexpr int32_t kMin = INT32_MIN;
 inline constexpr int32_t kMax = INT32_MAX;
-inline constexpr TCoords kDefault = {-80, 80, 5, 80, 80, 20, 80, -80, 20, -80, -80, 5};
+inline constexpr TCoords kDefault = [] {
+    TCoords corners{};
+    for (std::size_t i = 0; i < corners.size(); ++i) corners[i] = kDefaultCorners[i];
+    return corners;
+}();
 
 struct TView {
     int32_t Width, Height;

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -562,6 +563,15 @@ private slots:
         QTest::newRow("wide letters") << QString(3000, QChar(0x6F22)) << QString(2, QChar(0x6F22))
                                       << QString(2, QChar(0x6F22)) << true;
         QTest::newRow("short, whole") << QStringLiteral("not 1") << "not 1" << "not 1" << false;
+        // Bidirectional and other format characters would reorder or hide
+        // what follows them: the report shows them as code points and so
+        // reads left to right.
+        QTest::newRow("a right-to-left override") << QString::fromUtf8("\u202E12") << QString::fromUtf8("\u27E8U+202E\u27E912")
+                                                  << QString::fromUtf8("\u27E8U+202E\u27E912") << false;
+        QTest::newRow("an isolate") << QString::fromUtf8("\u20671\u2069") << QString::fromUtf8("\u27E8U+2067\u27E91")
+                                    << QString::fromUtf8("1\u27E8U+2069\u27E9") << false;
+        QTest::newRow("marks") << QString::fromUtf8("\u200F1\u061C") << QString::fromUtf8("\u27E8U+200F\u27E91")
+                               << QString::fromUtf8("1\u27E8U+061C\u27E9") << false;
     }
 
     void oddFieldTextsReported() {
@@ -580,6 +590,7 @@ private slots:
         QVERIFY2(report.startsWith(QLatin1Char('\'') + start) && report.endsWith(end + words), qPrintable(report));
         QCOMPARE(report.contains(QChar(0x2026)), shortened);
         QVERIFY(!report.contains(QChar(0)) && !report.contains(QLatin1Char('\n')));
+        QVERIFY(std::none_of(report.begin(), report.end(), [](QChar c) { return c.category() == QChar::Other_Format; }));
         QCOMPARE(Form1->focusWidget(), Form1->Edit6);
         QCOMPARE(Form1->Edit6->selectedText(), text);
 

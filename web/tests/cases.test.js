@@ -5,7 +5,7 @@
 // names the case's mode only when the pass failed while filling rows.
 import {
   test, expect, openPage, drawCase, canvasPixels, renderNatively, expectSameFrame, fieldTexts,
-  DEFAULT_TEXTS, TITLES,
+  DEFAULT_TEXTS, moduleTitles,
 } from './texmap-page.js';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -56,14 +56,15 @@ for (const c of cases) {
     if (c.message) expect(native.message).toBe(c.message);
 
     await openPage(page);
+    const titles = await moduleTitles(page);
     await drawCase(page, input);
     await expect(page.locator('#message')).toHaveText(native.message ?? '');
     if (native.frame) {
-      await expect(page).toHaveTitle(TITLES[input.mode]);
+      await expect(page).toHaveTitle(titles[input.mode]);
       expectSameFrame(await canvasPixels(page, 'Image2'), native.frame, 'the frame');
     } else {
       // The title of the pass drawn at load, unless this one reached its fill.
-      await expect(page).toHaveTitle(c.failsInFill ? TITLES[input.mode] : TITLES.affine);
+      await expect(page).toHaveTitle(c.failsInFill ? titles[input.mode] : titles.affine);
       expectSameFrame(await canvasPixels(page, 'Image2'), renderNatively({}).frame, 'the picture before');
     }
     await expect(page.locator('#caption')).toHaveText(await page.title());

@@ -2,7 +2,7 @@
 // the keyboard path with live redrawing on and off.
 import {
   test, expect, openPage, canvasPixels, renderNatively, expectSameFrame, fieldTexts, DEFAULT_TEXTS, FIELDS,
-  START_TITLE, TITLES,
+  moduleTitles,
 } from './texmap-page.js';
 
 // The projection of a corner onto the 400 × 289 frame: (value × 10) div depth
@@ -77,7 +77,7 @@ test('a link restores mode, repeat and the twelve texts exactly, bad texts inclu
   await expect(opened.locator('#lblRepeat')).toHaveText('7');
   // Its first pass stops at the first bad field, before any title is set.
   await expect(opened.locator('#message')).toHaveText("'12 ' is not a valid integer value.");
-  await expect(opened).toHaveTitle(START_TITLE);
+  await expect(opened).toHaveTitle((await moduleTitles(opened)).start);
 
   // A new fragment in the same page takes over what it names and redraws.
   await opened.evaluate(() => { location.hash = '#mode=affine&Edit1=-80&Edit2=80'; });
@@ -91,7 +91,7 @@ test('a link with a mode or repeat it does not know keeps the defaults', async (
   await expect(page.locator('#RadioButton1')).toBeChecked();
   await expect(page.locator('#TrackBar1')).toHaveValue('2');
   expect((await fieldTexts(page))[0]).toBe('-70');
-  await expect(page).toHaveTitle(TITLES.affine);
+  await expect(page).toHaveTitle((await moduleTitles(page)).affine);
 });
 
 test('Tab goes through the controls in the window order, the redraw button never takes the focus', async ({ page }) => {
@@ -145,8 +145,9 @@ test('with live redrawing, typing, the slider keys and the arrow keys on the mod
   await page.locator('#RadioButton1').focus();
   await page.keyboard.press('ArrowDown');
   await expect(page.locator('#RadioButton2')).toBeChecked();
-  await expect(page).toHaveTitle(TITLES.perspective);
-  await expect(page.locator('#caption')).toHaveText(TITLES.perspective);
+  const { perspective } = await moduleTitles(page);
+  await expect(page).toHaveTitle(perspective);
+  await expect(page.locator('#caption')).toHaveText(perspective);
   expectSameFrame(await canvasPixels(page, 'Image2'),
     renderNatively({ texts, repeat: 5, mode: 'perspective' }).frame, 'after the mode');
 });
@@ -160,4 +161,16 @@ test('a report, however long, moves nothing on the page', async ({ page }) => {
   await page.click('#SpeedButton1');
   await expect(page.locator('#message')).not.toBeEmpty();
   expect(await boxes()).toEqual(before);
+});
+
+test('a report shows a field\'s bidirectional and format characters as code points, so it reads left to right', async ({ page }) => {
+  await openPage(page);
+  await page.locator('#live').uncheck();
+  const text = '\u202E12\u2066';
+  await page.locator('#Edit1').fill(text);
+  await page.locator('#SpeedButton1').click();
+  await expect(page.locator('#message')).toHaveText("'\u27E8U+202E\u27E912\u27E8U+2066\u27E9' is not a valid integer value.");
+  // The field keeps the text as typed, and texmap-render reports it so.
+  expect((await fieldTexts(page))[0]).toBe(text);
+  expect(renderNatively({ texts: [text, ...DEFAULT_TEXTS.slice(1)] }).message).toBe(`'${text}' is not a valid integer value.`);
 });

@@ -10,13 +10,10 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const texmapRender = process.env.TEXMAP_RENDER ?? path.join(here, '..', '..', 'build', 'bin', 'texmap-render');
 
-// The window's texts.
-export const START_TITLE = 'Texture Mapping Demo';
-export const TITLES = {
-  affine: 'Perspective Texture Mapping Test: AFFINE (LINEAR)',
-  perspective: 'Perspective Texture Mapping Test: PERSPECTIVE (PERFECT)',
-};
-export const DEFAULT_TEXTS = ['-80', '80', '5', '80', '80', '20', '80', '-80', '20', '-80', '-80', '5'];
+// The default corners from their one home, the demonstration's defaults,
+// as the fields show them.
+export const DEFAULT_TEXTS = readFileSync(path.join(here, '..', '..', 'demo', 'demo_defaults.h'), 'utf8')
+  .match(/kDefaultCorners\[12\] = \{([^}]*)\}/)[1].split(',').map((text) => String(Number(text)));
 export const FIELDS = DEFAULT_TEXTS.map((_, i) => `Edit${i + 1}`);
 
 // Every test fails when the page asks for anything outside its own origin.
@@ -31,6 +28,19 @@ export const test = base.extend({
   },
 });
 export { expect };
+
+// The window's titles as the page's module holds them (the programs' own
+// texts, no copy): { start, affine, perspective }.
+export async function moduleTitles(page) {
+  return page.evaluate(async () => {
+    const core = await (await import('./texmap-core.mjs')).default();
+    const text = (which) => {
+      const start = core._texmap_text(which);
+      return new TextDecoder().decode(core.HEAPU8.subarray(start, start + core._texmap_text_length()));
+    };
+    return { start: text(0), affine: text(1), perspective: text(2) };
+  });
+}
 
 // Opens the page (with a fragment, if given) and waits for its first frame.
 export async function openPage(page, fragment = '') {

@@ -1,0 +1,26 @@
+// The comparison of the two modes as the web page shows it and texmap-render
+// --compare writes it: affine | perspective | difference, side by side.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "raster.h"
+
+namespace texmap {
+
+// A frame's pixels row by row, in the renderer's colours (comparison_colour.h).
+struct TFramePixels {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<TColor> pixels;
+};
+
+// A copy of BackBuffer as the pass left it.
+TFramePixels CopyBackBuffer();
+
+// The three panels (3 × width by height) from two frames of the same size;
+// the third takes each pixel from DifferenceColour.
+TFramePixels ComparisonPanel(const TFramePixels& affine, const TFramePixels& perspective);
+
+}  // namespace texmap

@@ -1,0 +1,27 @@
+// What the demonstration starts with, in every front end: the corners, the
+// repeat, the mode and the size of the render view. The window's fields,
+// texmap-render's options, the web page and the tests' fixtures all take
+// them from here.
+#pragma once
+
+#include <cstdint>
+
+#include "coordinate_fields.h"
+#include "draw_polygon.h"
+#include "view.h"
+
+namespace texmap {
+
+// Corner 1 X, Y, Z, corner 2 X, Y, Z, and so on: a square seen at an angle,
+// nearer on the left, so the two modes differ at first sight.
+inline constexpr int32_t kDefaultCorners[12] = {-80, 80, 5, 80, 80, 20, 80, -80, 20, -80, -80, 5};
+inline constexpr int32_t kDefaultRepeat = 2;
+inline constexpr TRenderMode kDefaultMode = rmAffine;
+// The window's render view (400 × 289), as the renderer names it.
+inline constexpr int32_t kDefaultViewWidth = kWindowViewWidth;
+inline constexpr int32_t kDefaultViewHeight = kWindowViewHeight;
+
+// kDefaultCorners as the fields show them: plain decimal texts.
+TCoordinateTexts DefaultFieldTexts();
+
+}  // namespace texmap

@@ -1,0 +1,89 @@
+#include "demo_pass.h"
+
+#include <algorithm>
+
+#include "float_error.h"
+#include "int_conversion.h"
+#include "pass_report.h"
+#include "quoted_text.h"
+#include "repeat_range.h"
+#include "window_titles.h"
+
+namespace texmap {
+
+std::string TPassFailure::Shown(const std::function<std::string(std::string_view)>& quote) const {
+    if (!badField) return message;
+    return Reported(NotAnIntegerMessage(quote(badText)));
+}
+
+std::string TPassFailure::Shown() const {
+    return Shown([](std::string_view text) { return QuotedFieldText(text); });
+}
+
+std::optional<TCorners> ConvertFields(const TCoordinateTexts& texts, std::optional<TPassFailure>& failure) {
+    int32_t coords[12];
+    try {
+        ConvertCoordinates(texts, coords);
+    } catch (const EConvertError& error) {
+        std::optional<std::size_t> field;
+        if (error.Field() != EConvertError::kNoField) field = error.Field();
+        failure = TPassFailure{Reported(error.Message()), field, error.Text()};
+        return std::nullopt;
+    }
+    TCorners corners;
+    std::copy(std::begin(coords), std::end(coords), corners.begin());
+    return corners;
+}
+
+bool DrawCorners(const TCorners& corners, int32_t repeat, TRenderMode mode, std::optional<TPassFailure>& failure,
+                 bool inComparison, const std::function<void(TRenderMode)>& onBeforeFill) {
+    int32_t coords[12];
+    std::copy(corners.begin(), corners.end(), coords);
+    try {
+        DrawPolygon(coords, std::clamp(repeat, kMinRepeat, kMaxRepeat), mode, onBeforeFill);
+    } catch (const EFloatError& error) {
+        std::string message = error.what();
+        if (inComparison) message += ComparisonPassContext(mode);
+        failure = TPassFailure{Reported(message), std::nullopt, {}};
+        return false;
+    }
+    return true;
+}
+
+TPassOutcome RunDemoPass(const TDemoInputs& inputs, std::string_view titleBefore,
+                         const TTitleChanged& onTitleChanged) {
+    TPassOutcome outcome;
+    outcome.title = titleBefore;
+    outcome.corners = ConvertFields(inputs.texts, outcome.failure);
+    if (!outcome.corners) return outcome;
+    outcome.presented = DrawCorners(*outcome.corners, inputs.repeat, inputs.mode, outcome.failure, false,
+                                    [&](TRenderMode mode) {
+                                        outcome.reachedFill = true;
+                                        outcome.title = TitleAfterPass(titleBefore, true, mode);
+                                        if (onTitleChanged) onTitleChanged(outcome.title);
+                                    });
+    return outcome;
+}
+
+TComparisonOutcome RunComparison(const TCorners& corners, int32_t repeat, TRenderMode first) {
+    TComparisonOutcome outcome;
+    const TRenderMode second = first == rmAffine ? rmPerspective : rmAffine;
+    std::optional<TFramePixels> frames[2];
+    for (const TRenderMode mode : {first, second}) {
+        if (!DrawCorners(corners, repeat, mode, outcome.failure, true)) return outcome;
+        frames[mode == rmAffine ? 0 : 1] = CopyBackBuffer();
+    }
+    outcome.panel = ComparisonPanel(*frames[0], *frames[1]);
+    return outcome;
+}
+
+namespace {
+
+std::string WithoutFullStop(const std::string& report) { return report.substr(0, report.size() - 1); }
+
+}  // namespace
+
+EPassFailed::EPassFailed(TPassFailure failure)
+    : std::runtime_error(WithoutFullStop(failure.message)), failure_(std::move(failure)) {}
+
+}  // namespace texmap

@@ -1,0 +1,190 @@
+// The pass as every front end runs it: what it leaves on show (title,
+// report, the field it names) for the window's cases.
+#include "demo_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "comparison_colour.h"
+#include "labelled_texture.h"
+#include "pass_report.h"
+#include "renderer.h"
+#include "window_titles.h"
+
+namespace texmap {
+namespace {
+
+class DemoPassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetupView(kDefaultViewWidth, kDefaultViewHeight);
+        test::CaptureLabelledTexture();
+    }
+    void TearDown() override { ReleaseView(); }
+};
+
+constexpr std::string_view kBefore = "the title before";
+const std::string kAffine(ModeTitle(rmAffine));
+const std::string kPerspective(ModeTitle(rmPerspective));
+
+// Corners whose perspective fill divides by 1/z = 0 inside the frame (and
+// whose affine pass draws): the pass fails after its title has changed.
+const TCoordinateTexts kFailsInPerspectiveFill = {"-163", "-93", "-5", "101", "96", "-5",
+                                                  "49",   "33",  "5",  "144", "178", "5"};
+
+TCoordinateTexts WithTexts(std::initializer_list<std::pair<std::size_t, std::string>> changes) {
+    TCoordinateTexts texts = DefaultFieldTexts();
+    for (const auto& [field, text] : changes) texts[field] = text;
+    return texts;
+}
+
+struct TPassCase {
+    const char* name;
+    TCoordinateTexts texts;
+    TRenderMode mode;
+    std::string title;    // after the pass
+    bool presented;
+    std::string message;  // as reported; empty when presented
+    int badField;         // -1: none
+};
+
+const TPassCase kPassCases[] = {
+    {"the defaults, affine", DefaultFieldTexts(), rmAffine, kAffine, true, "", -1},
+    {"the defaults, perspective", DefaultFieldTexts(), rmPerspective, kPerspective, true, "", -1},
+    {"a word", WithTexts({{4, "abc"}}), rmAffine, std::string(kBefore), false, "'abc' is not a valid integer value.", 4},
+    {"two bad fields: the first is reported", WithTexts({{9, "later"}, {1, "x"}}), rmPerspective,
+     std::string(kBefore), false, "'x' is not a valid integer value.", 1},
+    {"a trailing space", WithTexts({{0, "12 "}}), rmAffine, std::string(kBefore), false,
+     "'12 ' is not a valid integer value.", 0},
+    {"an empty last field", WithTexts({{11, ""}}), rmAffine, std::string(kBefore), false,
+     "'' is not a valid integer value.", 11},
+    {"the report keeps the text as typed", WithTexts({{6, "\xE2\x80\xAE" "12"}}), rmAffine, std::string(kBefore), false,
+     "'\xE2\x80\xAE" "12' is not a valid integer value.", 6},
+    {"depth 0 on an edge: fails before the fill", WithTexts({{2, "0"}}), rmAffine, std::string(kBefore), false,
+     "Floating point division by zero.", -1},
+    {"1/z through 0 while filling: the title has changed", kFailsInPerspectiveFill, rmPerspective, kPerspective,
+     false, "Floating point division by zero.", -1},
+    {"a texel product out of range", {"-132", "91", "-7", "-70", "-140", "6", "189", "30", "6", "133", "-6", "-3"},
+     rmPerspective, kPerspective, false, "Invalid floating point operation.", -1},
+};
+
+TEST_F(DemoPassTest, LeavesTheTitleTheReportAndTheBadField) {
+    for (const TPassCase& c : kPassCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> titlesSet;
+        const TPassOutcome outcome = RunDemoPass({c.texts, kDefaultRepeat, c.mode}, kBefore,
+                                                [&](std::string_view title) { titlesSet.emplace_back(title); });
+        EXPECT_EQ(outcome.title, c.title);
+        EXPECT_EQ(outcome.presented, c.presented);
+        // The title changes during the pass exactly when it reaches its fill stage.
+        EXPECT_EQ(outcome.reachedFill, c.title != kBefore);
+        EXPECT_EQ(titlesSet, outcome.reachedFill ? std::vector<std::string>{c.title} : std::vector<std::string>{});
+        EXPECT_EQ(outcome.corners.has_value(), c.badField < 0);
+        ASSERT_EQ(outcome.failure.has_value(), !c.presented);
+        if (!outcome.failure) continue;
+        EXPECT_EQ(outcome.failure->message, c.message);
+        EXPECT_EQ(outcome.failure->badField.has_value(), c.badField >= 0);
+        if (c.badField >= 0) {
+            EXPECT_EQ(*outcome.failure->badField, static_cast<std::size_t>(c.badField));
+            EXPECT_EQ(outcome.failure->badText, c.texts[c.badField]);
+        }
+        // As an error leaving a handler: the message without its full stop.
+        EXPECT_EQ(std::string(EPassFailed(*outcome.failure).what()) + ".", c.message);
+    }
+}
+
+TEST_F(DemoPassTest, TheDefaultTextsAreTheDefaultCorners) {
+    std::optional<TPassFailure> failure;
+    const std::optional<TCorners> corners = ConvertFields(DefaultFieldTexts(), failure);
+    ASSERT_TRUE(corners.has_value());
+    EXPECT_TRUE(std::equal(corners->begin(), corners->end(), std::begin(kDefaultCorners)));
+    EXPECT_FALSE(failure.has_value());
+}
+
+// The report as the window and the page show it quotes the field's text
+// with its bidirectional and control characters visible; other reports are
+// shown as they are.
+TEST_F(DemoPassTest, TheShownReportQuotesTheFieldVisibly) {
+    const TPassOutcome bad = RunDemoPass({WithTexts({{3, "\xE2\x80\xAE" "12\t"}})}, kBefore);
+    ASSERT_TRUE(bad.failure.has_value());
+    EXPECT_EQ(bad.failure->Shown(), "'\xE2\x9F\xA8U+202E\xE2\x9F\xA9" "12\xE2\x90\x89' is not a valid integer value.");
+    // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) about "[" + std::string(text).
+    const auto bracketed = [](std::string_view text) { return std::string(1, '[').append(text).append("]"); };
+    EXPECT_EQ(bad.failure->Shown(bracketed),
+              "'[\xE2\x80\xAE" "12\t]' is not a valid integer value.");
+    const TPassOutcome zero = RunDemoPass({WithTexts({{2, "0"}})}, kBefore);
+    ASSERT_TRUE(zero.failure.has_value());
+    EXPECT_EQ(zero.failure->Shown(), "Floating point division by zero.");
+}
+
+TEST_F(DemoPassTest, TheRepeatIsTakenToTheSlidersRange) {
+    for (const auto& [given, taken] : {std::pair{0, 1}, std::pair{-5, 1}, std::pair{9, 8}, std::pair{3, 3}}) {
+        SCOPED_TRACE(given);
+        ASSERT_TRUE(RunDemoPass({DefaultFieldTexts(), given, rmPerspective}, kBefore).presented);
+        const TFramePixels frame = CopyBackBuffer();
+        ASSERT_TRUE(RunDemoPass({DefaultFieldTexts(), taken, rmPerspective}, kBefore).presented);
+        EXPECT_EQ(frame.pixels, CopyBackBuffer().pixels);
+    }
+}
+
+// The comparison: affine | perspective | difference, whichever mode runs
+// first; a failure names the mode whose pass failed.
+TEST_F(DemoPassTest, TheComparisonShowsBothModesAndTheirDifference) {
+    std::optional<TPassFailure> failure;
+    const TCorners corners = *ConvertFields(DefaultFieldTexts(), failure);
+    TFramePixels frames[2];
+    for (const TRenderMode mode : {rmAffine, rmPerspective}) {
+        ASSERT_TRUE(DrawCorners(corners, 3, mode, failure));
+        frames[mode == rmAffine ? 0 : 1] = CopyBackBuffer();
+    }
+    ASSERT_NE(frames[0].pixels, frames[1].pixels);
+    for (const TRenderMode first : {rmAffine, rmPerspective}) {
+        SCOPED_TRACE(first);
+        const TComparisonOutcome outcome = RunComparison(corners, 3, first);
+        ASSERT_TRUE(outcome.panel.has_value());
+        EXPECT_FALSE(outcome.failure.has_value());
+        const TFramePixels& panel = *outcome.panel;
+        const int32_t w = kDefaultViewWidth;
+        ASSERT_EQ(panel.width, 3 * w);
+        ASSERT_EQ(panel.height, kDefaultViewHeight);
+        for (int32_t y = 0; y < panel.height; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const TColor a = frames[0].pixels[y * w + x];
+                const TColor p = frames[1].pixels[y * w + x];
+                const TColor* row = panel.pixels.data() + static_cast<std::size_t>(y) * 3 * w;
+                ASSERT_EQ(row[x], a);
+                ASSERT_EQ(row[w + x], p);
+                ASSERT_EQ(row[2 * w + x], DifferenceColour(a, p));
+            }
+    }
+    std::optional<TPassFailure> none;
+    const TCorners fails = *ConvertFields(kFailsInPerspectiveFill, none);
+    for (const TRenderMode first : {rmAffine, rmPerspective}) {
+        const TComparisonOutcome outcome = RunComparison(fails, 2, first);
+        EXPECT_FALSE(outcome.panel.has_value());
+        ASSERT_TRUE(outcome.failure.has_value());
+        EXPECT_EQ(outcome.failure->message, "Floating point division by zero in the perspective pass.");
+    }
+}
+
+TEST(PassReport, MessagesEndInAFullStopAndTheComparisonNamesTheMode) {
+    EXPECT_EQ(Reported("Floating point overflow"), "Floating point overflow.");
+    EXPECT_EQ(Reported(kNotEnoughMemory), "Not enough memory.");
+    EXPECT_EQ(ComparisonPassContext(rmAffine), " in the affine pass");
+    EXPECT_EQ(ComparisonPassContext(rmPerspective), " in the perspective pass");
+}
+
+TEST(WindowTitles, AFailedPassLeavesTheTitleUnlessItReachedItsFill) {
+    EXPECT_EQ(kStartTitle, "Texture Mapping Demo");
+    EXPECT_EQ(ModeTitle(rmAffine), "Perspective Texture Mapping Test: AFFINE (LINEAR)");
+    EXPECT_EQ(ModeTitle(rmPerspective), "Perspective Texture Mapping Test: PERSPECTIVE (PERFECT)");
+    EXPECT_EQ(TitleAfterPass(kStartTitle, false, rmPerspective), kStartTitle);
+    EXPECT_EQ(TitleAfterPass(kStartTitle, true, rmPerspective), ModeTitle(rmPerspective));
+    EXPECT_EQ(TitleAfterPass(ModeTitle(rmAffine), false, rmPerspective), ModeTitle(rmAffine));
+}
+
+}  // namespace
+}  // namespace texmap
