@@ -30,6 +30,8 @@ packages=(
   help2man dpkg-dev lintian appstream
   # the web page's tests: Playwright from npm drives Debian's browser
   chromium
+  # binaryen's wasm-dis: the page's tests read the module's instructions
+  binaryen
 )
 
 missing=()
