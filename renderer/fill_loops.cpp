@@ -393,9 +393,9 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
 }
 
 // WebAssembly's vectors draw affine rows slower than the plain loop in V8
-// (node and Chromium both: 7-10 % on a default pass, 15 % on a full frame,
-// pair and group loops alike), while they take a fifth to a third off a
-// perspective pass: there the affine rows take the plain loops, row by row.
+// (whole passes in node and Chromium: 7-12 % slower on the default corners,
+// 9-18 % on a full frame), while they take a fifth to a third off a
+// perspective pass: there the affine rows take the plain loop, row by row.
 constexpr bool kVectorAffine = HWY_TARGET != HWY_WASM;
 
 const TFillLoops* Loops() {
