@@ -33,6 +33,8 @@ packages=(
   help2man dpkg-dev lintian appstream desktop-file-utils
   # the web page's tests: Playwright from npm drives Debian's browser
   chromium
+  # binaryen's wasm-dis: the page's tests read the module's instructions
+  binaryen
 )
 
 missing=()
