@@ -68,6 +68,24 @@ void SetUpChild(const TChildSetup& setup) {
 // memcheck, which ends it with status 99 on any error.
 bool UnderValgrind() { return qEnvironmentVariable("TEXMAP_RENDER_VALGRIND") == QLatin1String("1"); }
 
+// The program an ordinary user can run. A checkout may sit in a folder only
+// its owner can enter (a clone under /root, or in a mktemp -d folder), so the
+// cases that drop to nobody run a copy of texmap-render in a folder of its
+// own that everyone can reach; the copy links no library of the build tree.
+QString ProgramFor(const TChildSetup& setup) {
+    if (!setup.unprivileged || getuid() != 0) return QStringLiteral(TEXMAP_RENDER_PATH);
+    static const QString copy = [] {
+        static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/texmap-render-copy-XXXXXX"));
+        const QString path = folder.filePath(QStringLiteral("texmap-render"));
+        if (!folder.isValid() || chmod(QFile::encodeName(folder.path()).constData(), 0755) != 0 ||
+            !QFile::copy(QStringLiteral(TEXMAP_RENDER_PATH), path) ||
+            chmod(QFile::encodeName(path).constData(), 0755) != 0)
+            ADD_FAILURE() << "cannot place a copy of texmap-render where nobody can run it";
+        return path;
+    }();
+    return copy;
+}
+
 std::unique_ptr<QProcess> StartRender(const QStringList& arguments, const TChildSetup& setup = {},
                                       bool valgrind = false) {
     auto process = std::make_unique<QProcess>();
@@ -77,7 +95,7 @@ std::unique_ptr<QProcess> StartRender(const QStringList& arguments, const TChild
         process->start(QStringLiteral("valgrind"),
                        QStringList{"--quiet", "--error-exitcode=99", "--leak-check=no", TEXMAP_RENDER_PATH} + arguments);
     else
-        process->start(QStringLiteral(TEXMAP_RENDER_PATH), arguments);
+        process->start(ProgramFor(setup), arguments);
     return process;
 }
 
