@@ -199,19 +199,21 @@ QImage ReadTexturePicture(const QString& fileName, QString* reason) {
     buffer.seek(0);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(true);
+    QStringList messages;
+    gDecoderMessages = &messages;
+    gPreviousHandler = qInstallMessageHandler(CollectDecoderMessage);
     // The picture's size from its header, where the format tells it, is
     // checked before the picture is decoded.
     const QSize size = reader.size();
     if (size.width() > kMaxTexturePictureSide || size.height() > kMaxTexturePictureSide) {
+        qInstallMessageHandler(gPreviousHandler);
+        gDecoderMessages = nullptr;
         *reason = QStringLiteral("the picture is %1x%2 pixels; a texture is at most %3x%3")
                       .arg(QString::number(size.width()), QString::number(size.height()),
                            QString::number(kMaxTexturePictureSide));
         return {};
     }
     reader.setAllocationLimit(static_cast<int>((qint64{kMaxTexturePictureSide} * kMaxTexturePictureSide * 8) >> 20));
-    QStringList messages;
-    gDecoderMessages = &messages;
-    gPreviousHandler = qInstallMessageHandler(CollectDecoderMessage);
     QImage image = reader.read();
     qInstallMessageHandler(gPreviousHandler);
     gDecoderMessages = nullptr;

@@ -1000,44 +1000,37 @@ TEST(CliOutputTest, OutputsGoWhereTheirNamesLead) {
 }
 
 // Signals the caller ignores (SIGHUP under nohup, SIGINT for a background
-// job) stay ignored while the outputs are written: the run finishes.
+// job) stay ignored while the outputs are written: sent again and again
+// until the run ends, none of them ends it.
 TEST_F(CliFaultTest, IgnoredSignalsStayIgnoredWhileWriting) {
     for (const int signal : {SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
-        int pipeFds[2];
-        ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
-        fcntl(pipeFds[0], F_SETPIPE_SZ, 4096);
         TChildSetup setup;
-        setup.standardOutputFd = pipeFds[1];
         setup.ignoreHangUp = signal == SIGHUP;
-        // A background job's SIGINT is ignored the same way; SetUpChild
-        // ignores SIGHUP, so SIGINT is ignored here through the shell.
-        const QStringList arguments = Args({"--output", Path("frame.png"), "--scanlines", "-", "--size", "400x1024"},
-                                           {"-1000", "1000", "5", "1000", "1000", "5", "1000", "-1000", "5", "-1000",
-                                            "-1000", "5"});
+        const QStringList arguments =
+            Args({"--output", Path("frame.png"), "--compare", Path("both.png"), "--size", "4000x1024"});
         std::unique_ptr<QProcess> process;
         if (signal == SIGHUP) {
             process = StartRender(arguments, setup);
         } else {
+            // The shell ignores SIGINT for what it starts, as for a background job.
             process = std::make_unique<QProcess>();
-            process->setChildProcessModifier([setup] { SetUpChild(setup); });
             process->start("/bin/sh", QStringList{"-c", "trap '' INT; exec \"$0\" \"$@\"", TEXMAP_RENDER_PATH} + arguments);
         }
         ASSERT_TRUE(process->waitForStarted());
-        close(pipeFds[1]);
-        char first = 0;
-        ASSERT_EQ(read(pipeFds[0], &first, 1), 1) << "no output before the end";
-        kill(static_cast<pid_t>(process->processId()), signal);
-        QByteArray rest;
-        char buffer[65536];
-        for (ssize_t count; (count = read(pipeFds[0], buffer, sizeof buffer)) > 0;) rest.append(buffer, count);
-        close(pipeFds[0]);
-        EXPECT_TRUE(process->waitForFinished(300000));
+        const pid_t pid = static_cast<pid_t>(process->processId());
+        int sent = 0;
+        while (!process->waitForFinished(2)) {
+            kill(pid, signal);
+            ++sent;
+        }
+        EXPECT_GT(sent, 10);
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
-        EXPECT_EQ(QImage(Path("frame.png")).size(), QSize(400, 1024));
-        EXPECT_EQ(rest.count('\n'), 1024);
+        EXPECT_EQ(QImage(Path("frame.png")).size(), QSize(4000, 1024));
+        EXPECT_EQ(QImage(Path("both.png")).size(), QSize(12000, 1024));
         QFile::remove(Path("frame.png"));
+        QFile::remove(Path("both.png"));
     }
 }
 
