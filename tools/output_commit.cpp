@@ -153,7 +153,9 @@ int Place(TWrite& write, bool* unreplaceable) {
     // caller has already put there (an appending log keeps its lines).
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat standard {};
-        if (!StandardOutputWasClosed() && ::fstat(fd, &standard) == 0 && SameFile(standard, status)) {
+        // A closed standard output has /dev/null in its place, which is not it.
+        if (fd == STDOUT_FILENO && StandardOutputWasClosed()) continue;
+        if (::fstat(fd, &standard) == 0 && SameFile(standard, status)) {
             write.stream = true;
             write.fd = fd;
             return 0;

@@ -5,6 +5,8 @@
 #include <tuple>
 #include <utility>
 
+#include <climits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <QRegularExpression>
 
 #include "local_text.h"
+#include "output_streams.h"
 #include "reporter.h"
 #include "texture_file.h"
 #include "texture.h"
@@ -80,7 +83,7 @@ int MaxPictureSide(const QByteArray& format) {
 
 // The file a name leads to, by device and inode; "-" is standard output.
 bool Identity(const QString& name, struct stat* status) {
-    if (name == QLatin1String("-")) return ::fstat(STDOUT_FILENO, status) == 0;
+    if (name == QLatin1String("-")) return !StandardOutputWasClosed() && ::fstat(STDOUT_FILENO, status) == 0;
     return ::stat(ArgumentBytes(name).constData(), status) == 0;
 }
 
@@ -90,7 +93,10 @@ bool Identity(const QString& name, struct stat* status) {
 bool SameFile(const QString& a, const QString& b) {
     const auto clean = [](const QString& name) {
         if (name == QLatin1String("-")) return name;
-        static const QString current = ArgumentText(QDir::currentPath().toLocal8Bit());
+        static const QString current = [] {
+            char path[PATH_MAX];
+            return ArgumentText(::getcwd(path, sizeof path) != nullptr ? QByteArray(path) : QByteArray("."));
+        }();
         return QDir::cleanPath(name.startsWith(QLatin1Char('/')) ? name : current + QLatin1Char('/') + name);
     };
     if (clean(a) == clean(b)) return true;

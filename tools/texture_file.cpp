@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -199,15 +200,24 @@ QImage ReadTexturePicture(const QString& fileName, QString* reason) {
     buffer.seek(0);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(true);
+    // The decoder's messages are collected while the reader works, and the
+    // handler put back however it ends (std::bad_alloc too).
     QStringList messages;
-    gDecoderMessages = &messages;
-    gPreviousHandler = qInstallMessageHandler(CollectDecoderMessage);
+    struct TCollecting {
+        explicit TCollecting(QStringList* messages) {
+            gDecoderMessages = messages;
+            gPreviousHandler = qInstallMessageHandler(CollectDecoderMessage);
+        }
+        ~TCollecting() {
+            qInstallMessageHandler(gPreviousHandler);
+            gDecoderMessages = nullptr;
+        }
+    };
+    std::optional<TCollecting> collecting(&messages);
     // The picture's size from its header, where the format tells it, is
     // checked before the picture is decoded.
     const QSize size = reader.size();
     if (size.width() > kMaxTexturePictureSide || size.height() > kMaxTexturePictureSide) {
-        qInstallMessageHandler(gPreviousHandler);
-        gDecoderMessages = nullptr;
         *reason = QStringLiteral("the picture is %1x%2 pixels; a texture is at most %3x%3")
                       .arg(QString::number(size.width()), QString::number(size.height()),
                            QString::number(kMaxTexturePictureSide));
@@ -215,8 +225,7 @@ QImage ReadTexturePicture(const QString& fileName, QString* reason) {
     }
     reader.setAllocationLimit(static_cast<int>((qint64{kMaxTexturePictureSide} * kMaxTexturePictureSide * 8) >> 20));
     QImage image = reader.read();
-    qInstallMessageHandler(gPreviousHandler);
-    gDecoderMessages = nullptr;
+    collecting.reset();
     if (image.isNull()) {
         // A picture the decoder could not allocate: one of its size cannot
         // be allocated here either.
