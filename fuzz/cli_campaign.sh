@@ -20,6 +20,8 @@ pick() { local -n list=$1; printf '%s' "${list[RANDOM % ${#list[@]}]}"; }
 choose() { if [ $((RANDOM % 3)) -ne 0 ]; then pick "$1"; else pick "$2"; fi; }
 good_modes=(affine perspective)
 good_counts=(1 2 3 8)
+# 100000 passes are valid but take minutes under the sanitizers: not a hang.
+bad_passes=(0 -1 two '' $'3\n' 100001 2147483648)
 good_sizes=(400x289 40x30 1x1 16x1024 7x3)
 
 numbers=(0 1 -1 5 20 80 -80 100 -100 1000 2147483647 -2147483648 2147483648 '$7FFFFFFF' '$80000000' '$50'
@@ -69,7 +71,7 @@ while [ "$SECONDS" -lt "$end" ]; do
       4) args+=(--output "$(pick targets)") ;;
       5) args+=(--scanlines "$(pick targets)") ;;
       6) args+=(--compare "$(pick targets)") ;;
-      7) args+=(--passes "$(choose good_counts counts)") ;;
+      7) args+=(--passes "$(choose good_counts bad_passes)") ;;
       8) [ $((RANDOM % 4)) -eq 0 ] && args+=("$(pick numbers)") ;;
     esac
   done
