@@ -1037,6 +1037,9 @@ TEST_F(CliFaultTest, IgnoredSignalsStayIgnoredWhileWriting) {
 // Under a locale whose encoding is not UTF-8 the system's error text comes
 // in that encoding, and file names as the bytes they are.
 TEST(CliLocaleTest, MessagesAreInTheLocalesEncoding) {
+    // The C library's Turkish texts come with Debian's libc-l10n.
+    if (!QFile::exists(QStringLiteral("/usr/share/locale/tr/LC_MESSAGES/libc.mo")))
+        GTEST_SKIP() << "the C library's Turkish messages are not installed (libc-l10n)";
     QTemporaryDir locales;
     ASSERT_TRUE(locales.isValid());
     QProcess localedef;
