@@ -17,7 +17,11 @@ void DrawScanLines(TRenderMode mode, const TScanLine* table, TRaster& frame, con
         [&] { DrawPerspective(table, frame, texture, loops); });
 }
 
-void DrawScanLines(TRenderMode mode) { DrawScanLines(mode, ScanLines, *BackBuffer, TextureMap, ProcessorFillLoops()); }
+void DrawScanLines(TRenderMode mode, const TFillLoops& loops) {
+    DrawScanLines(mode, ScanLines, *BackBuffer, TextureMap, loops);
+}
+
+void DrawScanLines(TRenderMode mode) { DrawScanLines(mode, ProcessorFillLoops()); }
 
 void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, const TBeforeFill& onBeforeFill,
                  const TFillLoops& loops) {
@@ -29,7 +33,7 @@ void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, 
     ClearScanLines();
     ScanPolygonEdges([](int32_t a, int32_t b) { ScanEdge(a, b); });
     if (onBeforeFill) onBeforeFill(mode);
-    DrawScanLines(mode, ScanLines, *BackBuffer, TextureMap, loops);
+    DrawScanLines(mode, loops);
 }
 
 void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, const TBeforeFill& onBeforeFill) {

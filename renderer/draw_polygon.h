@@ -36,9 +36,11 @@ void FillInMode(TRenderMode mode, TAffine&& affine, TPerspective&& perspective) 
 }
 
 // Fills the scan-line table into the frame with the mode's filler; without
-// the table: ScanLines into BackBuffer from TextureMap, with the processor's loops.
+// the table: ScanLines into BackBuffer from TextureMap, with the given loops
+// or the processor's.
 void DrawScanLines(TRenderMode mode, const TScanLine* table, TRaster& frame, const TTexture& texture,
                    const TFillLoops& loops);
+void DrawScanLines(TRenderMode mode, const TFillLoops& loops);
 void DrawScanLines(TRenderMode mode);
 
 }  // namespace texmap

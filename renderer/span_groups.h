@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "fill_loops.h"
 #include "float_error.h"
 #include "frame_columns.h"
 #include "raster.h"
 #include "scan_lines.h"
+#include "span.h"
 
 namespace texmap {
 
@@ -66,20 +66,12 @@ private:
     TSpan<N> held_[kMaxGroupRows]{};
 };
 
-// How many columns, from each span's x on, all `rows` spans have.
-template <int N>
-int64_t CommonColumns(const TSpan<N>* spans, int rows) {
-    int64_t common = spans[0].last - spans[0].x;
-    for (int r = 1; r < rows; ++r) common = std::min(common, spans[r].last - spans[r].x);
-    return common + 1;
-}
-
 // A filler's pass over rows 0 .. frame.Height() − 1 of the table: every row
 // that holds a span goes to drawRow(row, its pixels, the frame's width, the
 // groups), which draws it or hands its span to the groups. Rows held in a
 // group are drawn before an error of a later row leaves.
 template <int N, class TDrawRow>
-void DrawTableRows(const TScanLine* table, TRaster& frame, const TSpanLoops<N>& loops, TDrawRow drawRow) {
+void DrawTableRows(const TScanLine* table, TRaster& frame, const TSpanLoops<N>& loops, TDrawRow&& drawRow) {
     const int32_t width = frame.Width();
     const int32_t height = frame.Height();
     TSpanGroups<N> spans(loops);
