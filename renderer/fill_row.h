@@ -19,9 +19,11 @@ namespace texmap {
 // texel product can leave the 32-bit range, so that the unchecked span
 // loops give the checked loop's pixels. `drawChecked(span)` draws the span
 // column by column, every product and sum tested.
-template <int N, class TInRange, class TDrawChecked>
+// `spans` holds or draws the span (TSpanGroups, or a filler's own with
+// their Add and Flush).
+template <int N, class TSpans, class TInRange, class TDrawChecked>
 void DrawRowSpan(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
-                 const float (&start)[N], const float (&steps)[N], TSpanGroups<N>& spans, TInRange&& inRange,
+                 const float (&start)[N], const float (&steps)[N], TSpans& spans, TInRange&& inRange,
                  TDrawChecked&& drawChecked) {
     if (row.XRight < row.XLeft) return;  // never left by the edge walk; its set-up has run all the same
 

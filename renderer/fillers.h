@@ -16,4 +16,10 @@ void DrawAffine(const TScanLine* table, TRaster& frame, const TTexture& texture,
 // u/z, v/z and 1/z stepped linearly, divided at every pixel.
 void DrawPerspective(const TScanLine* table, TRaster& frame, const TTexture& texture, const TFillLoops& loops);
 
+// The perspective division at every spanLength-th column, the affine steps
+// between (the definition is beside the code, in fill_subdivided.cpp).
+// A spanLength below 1 is refused with std::invalid_argument before anything is drawn.
+void DrawSubdivided(const TScanLine* table, TRaster& frame, const TTexture& texture, const TFillLoops& loops,
+                    int32_t spanLength);
+
 }  // namespace texmap

@@ -68,13 +68,13 @@ private:
 
 // A filler's pass over rows 0 .. frame.Height() − 1 of the table: every row
 // that holds a span goes to drawRow(row, its pixels, the frame's width, the
-// groups), which draws it or hands its span to the groups. Rows held in a
-// group are drawn before an error of a later row leaves.
-template <int N, class TDrawRow>
-void DrawTableRows(const TScanLine* table, TRaster& frame, const TSpanLoops<N>& loops, TDrawRow&& drawRow) {
+// spans), which draws it or hands its span to `spans` (the groups, or
+// anything else with their Flush). Rows held in a group are drawn before an
+// error of a later row leaves.
+template <class TSpans, class TDrawRow>
+void DrawTableRows(const TScanLine* table, TRaster& frame, TSpans& spans, TDrawRow&& drawRow) {
     const int32_t width = frame.Width();
     const int32_t height = frame.Height();
-    TSpanGroups<N> spans(loops);
     for (int32_t y = 0; y < height; ++y) {
         const TScanLine& row = table[y];
         if (!HoldsSpan(row)) continue;
@@ -86,6 +86,13 @@ void DrawTableRows(const TScanLine* table, TRaster& frame, const TSpanLoops<N>& 
         }
     }
     spans.Flush();
+}
+
+// The same, with the groups of the given loops.
+template <int N, class TDrawRow>
+void DrawTableRows(const TScanLine* table, TRaster& frame, const TSpanLoops<N>& loops, TDrawRow&& drawRow) {
+    TSpanGroups<N> spans(loops);
+    DrawTableRows(table, frame, spans, drawRow);
 }
 
 }  // namespace texmap
