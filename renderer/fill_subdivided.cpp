@@ -61,8 +61,17 @@ constexpr double kAffineBound = 16909320.0;
 // additions for a short span, the exact fast-forward for a long one.
 void Advance(float (&values)[3], const float (&steps)[3], uint64_t count) {
     if (count <= 32) {
-        for (uint64_t k = 0; k < count; ++k)
-            for (int i = 0; i < 3; ++i) values[i] += steps[i];
+        // In locals: three independent chains of additions, none through memory.
+        float uz = values[0], vz = values[1], iz = values[2];
+        const float duz = steps[0], dvz = steps[1], diz = steps[2];
+        for (uint64_t k = 0; k < count; ++k) {
+            uz += duz;
+            vz += dvz;
+            iz += diz;
+        }
+        values[0] = uz;
+        values[1] = vz;
+        values[2] = iz;
         return;
     }
     for (int i = 0; i < 3; ++i) values[i] = RepeatAdd(values[i], steps[i], count);
@@ -74,11 +83,17 @@ void CheckFinite(const float (&values)[3]) {
 }
 
 // One row of the subdivided filler, from the span the row skeleton made of
-// its columns in the frame (the running values at span.x).
+// its columns in the frame (the running values at span.x). The affine
+// columns of each span form a span of the affine filler's own, independent
+// of the others once its set-up is done: those that cannot fail go to the
+// affine groups, which draw them side by side with others, of this row and
+// the rows after it; before anything of the pass raises, DrawTableRows has
+// the groups draw what they hold, so the frame is that of drawing span
+// after span.
 class TSubdividedRow {
 public:
-    TSubdividedRow(const TScanLine& row, int64_t spanLength, const TFillLoops& loops)
-        : row_(row), length_(spanLength), loops_(loops) {}
+    TSubdividedRow(const TScanLine& row, int64_t spanLength, TSpanGroups<2>& affine)
+        : row_(row), length_(spanLength), affine_(affine) {}
 
     // A span whose running sums cannot overflow.
     void Add(TSpan<3>& span) { Draw(span, false); }
@@ -106,13 +121,14 @@ private:
 
         for (;;) {
             if (s >= first) {
-                // The span start: a perspective column.
+                // The span start: a perspective column, drawn by the perspective
+                // filler's column loop (one column is too short for its vectors).
                 TSpan<3> start{frameSpan.pixels, frameSpan.texture, s, s, {at[0], at[1], at[2]},
                                {steps[0], steps[1], steps[2]}};
                 if (checked)
                     DrawPerspectiveColumns<true>(start);
                 else
-                    loops_.perspective.one(start);
+                    DrawPerspectiveColumns<false>(start);
             }
             const bool full = right - s >= length_;
             const int64_t end = full ? s + length_ : right;
@@ -175,10 +191,12 @@ private:
             }
             const uint64_t additions = static_cast<uint64_t>(between.last - between.x) + 1;
             if (StaysBelow(between.values[0], du, additions, kAffineBound) &&
-                StaysBelow(between.values[1], dv, additions, kAffineBound))
-                loops_.affine.one(between);
-            else
+                StaysBelow(between.values[1], dv, additions, kAffineBound)) {
+                affine_.Add(between);
+            } else {
+                affine_.Flush();
                 DrawAffineColumns<true>(between);
+            }
 
             if (!full || end > last) return;
             std::copy(next, next + 3, at);
@@ -191,18 +209,18 @@ private:
 
     const TScanLine& row_;
     const int64_t length_;
-    const TFillLoops& loops_;
+    TSpanGroups<2>& affine_;
 };
 
 void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
-                       int64_t spanLength, const TFillLoops& loops) {
+                       int64_t spanLength, TSpanGroups<2>& affine) {
     const int64_t n = int64_t{row.XRight} - row.XLeft;
     // The perspective filler's steps, a division by n each.
     const Extended count = static_cast<Extended>(n);
     const float duz = StoreFloat((Extended{row.RightUZ} - Extended{row.LeftUZ}) / count);
     const float dvz = StoreFloat((Extended{row.RightVZ} - Extended{row.LeftVZ}) / count);
     const float diz = StoreFloat((Extended{row.RightIZ} - Extended{row.LeftIZ}) / count);
-    TSubdividedRow spans(row, spanLength, loops);
+    TSubdividedRow spans(row, spanLength, affine);
     DrawRowSpan<3>(
         row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {duz, dvz, diz}, spans,
         [](const TSpan<3>& span, uint64_t additions) {
@@ -215,19 +233,14 @@ void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, cons
         [&](TSpan<3>& span) { spans.DrawChecked(span); });
 }
 
-// No groups: each row draws its spans as it comes.
-struct TRowByRow {
-    void Flush() {}
-};
-
 }  // namespace
 
 void DrawSubdivided(const TScanLine* table, TRaster& frame, const TTexture& texture, const TFillLoops& loops,
                     int32_t spanLength) {
     if (spanLength < 1) throw std::invalid_argument("The span length must be at least 1");
-    TRowByRow rows;
-    DrawTableRows(table, frame, rows, [&](const TScanLine& row, TColor* pixels, int32_t width, TRowByRow&) {
-        DrawSubdividedRow(row, pixels, width, texture, spanLength, loops);
+    TSpanGroups<2> affine(loops.affine);
+    DrawTableRows(table, frame, affine, [&](const TScanLine& row, TColor* pixels, int32_t width, TSpanGroups<2>&) {
+        DrawSubdividedRow(row, pixels, width, texture, spanLength, affine);
     });
 }
 

@@ -50,7 +50,8 @@ private:
         loops_.group(held_);
         for (int i = 0; i < rows; ++i) {
             try {
-                loops_.one(held_[i]);
+                // The group loop leaves most spans finished; a call would only store their values.
+                if (held_[i].x <= held_[i].last) loops_.one(held_[i]);
             } catch (const EFloatError&) {
                 // This row failed: the rows after it must look as if they had
                 // not been reached. The pass cleared the frame to black before the fill.
