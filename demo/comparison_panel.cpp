@@ -29,4 +29,18 @@ TFramePixels ComparisonPanel(const TFramePixels& affine, const TFramePixels& per
     return panel;
 }
 
+TFramePixels FramesSideBySide(const std::vector<TFramePixels>& frames) {
+    const int32_t w = frames.empty() ? 0 : frames.front().width;
+    const int32_t h = frames.empty() ? 0 : frames.front().height;
+    const std::size_t count = frames.size();
+    TFramePixels panel{static_cast<int32_t>(count) * w, h,
+                       std::vector<TColor>(count * static_cast<std::size_t>(w) * h)};
+    for (int32_t y = 0; y < h; ++y)
+        for (std::size_t i = 0; i < count; ++i) {
+            const TColor* in = frames[i].pixels.data() + static_cast<std::size_t>(y) * w;
+            std::copy(in, in + w, panel.pixels.data() + (static_cast<std::size_t>(y) * count + i) * w);
+        }
+    return panel;
+}
+
 }  // namespace texmap

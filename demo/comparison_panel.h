@@ -23,4 +23,7 @@ TFramePixels CopyBackBuffer();
 // the third takes each pixel from DifferenceColour.
 TFramePixels ComparisonPanel(const TFramePixels& affine, const TFramePixels& perspective);
 
+// Frames of the same size side by side, left to right.
+TFramePixels FramesSideBySide(const std::vector<TFramePixels>& frames);
+
 }  // namespace texmap

@@ -1,6 +1,7 @@
 #include "demo_pass.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "float_error.h"
 #include "int_conversion.h"
@@ -35,12 +36,14 @@ std::optional<TCorners> ConvertFields(const TCoordinateTexts& texts, std::option
     return corners;
 }
 
-bool DrawCorners(const TCorners& corners, int32_t repeat, TRenderMode mode, std::optional<TPassFailure>& failure,
-                 bool inComparison, const std::function<void(TRenderMode)>& onBeforeFill) {
+bool DrawCorners(const TCorners& corners, int32_t repeat, TRenderMode mode, int32_t spanLength,
+                 std::optional<TPassFailure>& failure, bool inComparison,
+                 const std::function<void(TRenderMode)>& onBeforeFill) {
     int32_t coords[12];
     std::copy(corners.begin(), corners.end(), coords);
     try {
-        DrawPolygon(coords, std::clamp(repeat, kMinRepeat, kMaxRepeat), mode, onBeforeFill);
+        DrawPolygon(coords, std::clamp(repeat, kMinRepeat, kMaxRepeat), mode,
+                    std::clamp(spanLength, kMinSpan, kMaxSpan), onBeforeFill);
     } catch (const EFloatError& error) {
         std::string message = error.what();
         if (inComparison) message += ComparisonPassContext(mode);
@@ -56,24 +59,39 @@ TPassOutcome RunDemoPass(const TDemoInputs& inputs, std::string_view titleBefore
     outcome.title = titleBefore;
     outcome.corners = ConvertFields(inputs.texts, outcome.failure);
     if (!outcome.corners) return outcome;
-    outcome.presented = DrawCorners(*outcome.corners, inputs.repeat, inputs.mode, outcome.failure, false,
-                                    [&](TRenderMode mode) {
+    outcome.presented = DrawCorners(*outcome.corners, inputs.repeat, inputs.mode, inputs.spanLength,
+                                    outcome.failure, false, [&](TRenderMode mode) {
                                         outcome.reachedFill = true;
-                                        outcome.title = TitleAfterPass(titleBefore, true, mode);
+                                        outcome.title = TitleAfterPass(
+                                            titleBefore, true, mode, std::clamp(inputs.spanLength, kMinSpan, kMaxSpan));
                                         if (onTitleChanged) onTitleChanged(outcome.title);
                                     });
     return outcome;
 }
 
-TComparisonOutcome RunComparison(const TCorners& corners, int32_t repeat, TRenderMode first) {
+TRenderMode ComparedWith(TRenderMode first) { return first == rmSubdivided ? rmSubdivided : rmAffine; }
+
+TComparisonOutcome RunComparison(const TCorners& corners, int32_t repeat, TRenderMode first, int32_t spanLength) {
     TComparisonOutcome outcome;
-    const TRenderMode second = first == rmAffine ? rmPerspective : rmAffine;
+    const TRenderMode approximation = ComparedWith(first);
+    const TRenderMode second = first == rmPerspective ? approximation : rmPerspective;
     std::optional<TFramePixels> frames[2];
     for (const TRenderMode mode : {first, second}) {
-        if (!DrawCorners(corners, repeat, mode, outcome.failure, true)) return outcome;
-        frames[mode == rmAffine ? 0 : 1] = CopyBackBuffer();
+        if (!DrawCorners(corners, repeat, mode, spanLength, outcome.failure, true)) return outcome;
+        frames[mode == rmPerspective ? 1 : 0] = CopyBackBuffer();
     }
     outcome.panel = ComparisonPanel(*frames[0], *frames[1]);
+    return outcome;
+}
+
+TComparisonOutcome RunThreeModes(const TCorners& corners, int32_t repeat, int32_t spanLength) {
+    TComparisonOutcome outcome;
+    std::vector<TFramePixels> frames;
+    for (const TRenderMode mode : {rmAffine, rmSubdivided, rmPerspective}) {
+        if (!DrawCorners(corners, repeat, mode, spanLength, outcome.failure, true)) return outcome;
+        frames.push_back(CopyBackBuffer());
+    }
+    outcome.panel = FramesSideBySide(frames);
     return outcome;
 }
 

@@ -28,6 +28,7 @@ struct TDemoInputs {
     TCoordinateTexts texts = DefaultFieldTexts();
     int32_t repeat = kDefaultRepeat;  // kMinRepeat to kMaxRepeat; others are taken to the nearer end
     TRenderMode mode = kDefaultMode;
+    int32_t spanLength = kDefaultSpan;  // rmSubdivided's; kMinSpan to kMaxSpan, others taken to the nearer end
 };
 
 // Why a conversion or a pass failed.
@@ -62,22 +63,39 @@ std::optional<TCorners> ConvertFields(const TCoordinateTexts& texts, std::option
 
 // One pass of DrawPolygon over converted corners. A failure's message is
 // the error's; `inComparison` adds the pass's mode to it
-// (ComparisonPassContext). Returns whether the frame in BackBuffer is whole.
-bool DrawCorners(const TCorners& corners, int32_t repeat, TRenderMode mode, std::optional<TPassFailure>& failure,
-                 bool inComparison = false, const std::function<void(TRenderMode)>& onBeforeFill = {});
+// (ComparisonPassContext). The repeat and the span length (which only
+// rmSubdivided reads) are taken into their ranges as TDemoInputs says.
+// Returns whether the frame in BackBuffer is whole.
+bool DrawCorners(const TCorners& corners, int32_t repeat, TRenderMode mode, int32_t spanLength,
+                 std::optional<TPassFailure>& failure, bool inComparison = false,
+                 const std::function<void(TRenderMode)>& onBeforeFill = {});
 
 // The window's render pass: ConvertFields, then DrawCorners. `titleBefore`
 // is the title on show, which a pass that fails before its fill stage leaves.
 TPassOutcome RunDemoPass(const TDemoInputs& inputs, std::string_view titleBefore,
                          const TTitleChanged& onTitleChanged = {});
 
-// What texmap-render --compare draws: both modes over the same corners,
-// `first` first; the panel, or the failure that names the mode.
+// What texmap-render --compare draws: a mode that approximates the
+// perspective frame against that frame, over the same corners, `first`
+// first; the panel, or the failure that names the mode. The approximation is
+// rmSubdivided when `first` is, otherwise rmAffine (ComparedWith), so the
+// panel is affine | perspective | difference, or subdivided | perspective |
+// difference.
 struct TComparisonOutcome {
     std::optional<TFramePixels> panel;
     std::optional<TPassFailure> failure;
 };
-TComparisonOutcome RunComparison(const TCorners& corners, int32_t repeat, TRenderMode first);
+TComparisonOutcome RunComparison(const TCorners& corners, int32_t repeat, TRenderMode first,
+                                 int32_t spanLength = kDefaultSpan);
+
+// The mode that a comparison with `first` holds against the perspective
+// frame: rmSubdivided for rmSubdivided, rmAffine for the other two.
+TRenderMode ComparedWith(TRenderMode first);
+
+// The three mappers side by side, as the web page shows them once the
+// subdivided mode is chosen: affine | subdivided | perspective, drawn in
+// that order; the panel, or the failure that names the mode.
+TComparisonOutcome RunThreeModes(const TCorners& corners, int32_t repeat, int32_t spanLength);
 
 // A failed pass as an error that leaves an event handler, for a front end
 // that reports errors that way (the window); what() is the message without

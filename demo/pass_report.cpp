@@ -9,7 +9,9 @@ std::string Reported(std::string_view message) {
 }
 
 std::string_view ComparisonPassContext(TRenderMode mode) {
-    return mode == rmAffine ? " in the affine pass" : " in the perspective pass";
+    if (mode == rmAffine) return " in the affine pass";
+    if (mode == rmSubdivided) return " in the subdivided pass";
+    return " in the perspective pass";
 }
 
 }  // namespace texmap

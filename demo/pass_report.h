@@ -18,7 +18,7 @@ std::string Reported(std::string_view message);
 
 // What a failed pass of the comparison adds to its message, so the report
 // names the mode that failed: " in the affine pass", " in the perspective
-// pass". A single pass adds nothing.
+// pass", " in the subdivided pass". A single pass adds nothing.
 std::string_view ComparisonPassContext(TRenderMode mode);
 
 }  // namespace texmap

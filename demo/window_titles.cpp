@@ -2,13 +2,16 @@
 
 namespace texmap {
 
-std::string_view ModeTitle(TRenderMode mode) {
-    return mode == rmAffine ? "Perspective Texture Mapping Test: AFFINE (LINEAR)"
-                            : "Perspective Texture Mapping Test: PERSPECTIVE (PERFECT)";
+std::string ModeTitle(TRenderMode mode, int32_t spanLength) {
+    const std::string prefix = "Perspective Texture Mapping Test: ";
+    if (mode == rmAffine) return prefix + "AFFINE (LINEAR)";
+    if (mode == rmPerspective) return prefix + "PERSPECTIVE (PERFECT)";
+    if (spanLength == 1) return prefix + "SUBDIVIDED (every pixel)";
+    return prefix + "SUBDIVIDED (every " + std::to_string(spanLength) + " pixels)";
 }
 
-std::string_view TitleAfterPass(std::string_view before, bool reachedFill, TRenderMode mode) {
-    return reachedFill ? ModeTitle(mode) : before;
+std::string TitleAfterPass(std::string_view before, bool reachedFill, TRenderMode mode, int32_t spanLength) {
+    return reachedFill ? ModeTitle(mode, spanLength) : std::string(before);
 }
 
 }  // namespace texmap

@@ -1,7 +1,9 @@
-// The two titles of the window (and of the web page), and which one a pass
-// leaves.
+// The titles of the window (and of the web page and texmap-render), and
+// which one a pass leaves.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "draw_polygon.h"
@@ -11,11 +13,16 @@ namespace texmap {
 // Until the first pass that reaches its fill stage.
 inline constexpr std::string_view kStartTitle = "Texture Mapping Demo";
 
-// The title a pass sets once it reaches its fill stage.
-std::string_view ModeTitle(TRenderMode mode);
+// The title a pass sets once it reaches its fill stage. The subdivided mode
+// (which the window does not offer) names its span length:
+// "Perspective Texture Mapping Test: SUBDIVIDED (every 16 pixels)", and for
+// a span length of 1 "... SUBDIVIDED (every pixel)"; the other two modes
+// ignore the span length.
+std::string ModeTitle(TRenderMode mode, int32_t spanLength = kDefaultSpanLength);
 
 // The title after a pass that had `before`: the mode's once the pass reached
 // its fill stage (even if filling then failed), otherwise unchanged.
-std::string_view TitleAfterPass(std::string_view before, bool reachedFill, TRenderMode mode);
+std::string TitleAfterPass(std::string_view before, bool reachedFill, TRenderMode mode,
+                           int32_t spanLength = kDefaultSpanLength);
 
 }  // namespace texmap

@@ -96,6 +96,58 @@ TEST_F(DemoPassTest, LeavesTheTitleTheReportAndTheBadField) {
     }
 }
 
+// The subdivided mode: its title names the span length it drew with, which
+// is taken into its range; N = 1 draws the perspective frame; its failures
+// are the perspective filler's.
+struct TSpanCase {
+    const char* name;
+    TCoordinateTexts texts;
+    int32_t spanLength;
+    std::string title;
+    std::string message;  // empty when presented
+};
+
+const TSpanCase kSpanCases[] = {
+    {"the defaults, every 16 pixels", DefaultFieldTexts(), 16,
+     "Perspective Texture Mapping Test: SUBDIVIDED (every 16 pixels)", ""},
+    {"every pixel", DefaultFieldTexts(), 1, "Perspective Texture Mapping Test: SUBDIVIDED (every pixel)", ""},
+    {"below the range: taken to 1", DefaultFieldTexts(), -7,
+     "Perspective Texture Mapping Test: SUBDIVIDED (every pixel)", ""},
+    {"above the range: taken to 16384", DefaultFieldTexts(), 1 << 20,
+     "Perspective Texture Mapping Test: SUBDIVIDED (every 16384 pixels)", ""},
+    // At N = 1 every column divides, so the pass fails where the perspective
+    // pass does; at N = 8 the column where 1/z is 0 is an affine one.
+    {"1/z through 0 while filling, every pixel", kFailsInPerspectiveFill, 1,
+     "Perspective Texture Mapping Test: SUBDIVIDED (every pixel)", "Floating point division by zero."},
+    {"1/z through 0 between span starts", kFailsInPerspectiveFill, 8,
+     "Perspective Texture Mapping Test: SUBDIVIDED (every 8 pixels)", ""},
+    {"fails before the fill: the title stays", WithTexts({{2, "0"}}), 8, std::string(kBefore),
+     "Floating point division by zero."},
+};
+
+TEST_F(DemoPassTest, TheSubdividedModeNamesItsSpanLength) {
+    for (const TSpanCase& c : kSpanCases) {
+        SCOPED_TRACE(c.name);
+        const TPassOutcome outcome = RunDemoPass({c.texts, kDefaultRepeat, rmSubdivided, c.spanLength}, kBefore);
+        EXPECT_EQ(outcome.title, c.title);
+        EXPECT_EQ(outcome.presented, c.message.empty());
+        if (outcome.failure) {
+            EXPECT_EQ(outcome.failure->message, c.message);
+        }
+    }
+    ASSERT_TRUE(RunDemoPass({DefaultFieldTexts(), 3, rmSubdivided, 1}, kBefore).presented);
+    const TFramePixels every = CopyBackBuffer();
+    ASSERT_TRUE(RunDemoPass({DefaultFieldTexts(), 3, rmPerspective}, kBefore).presented);
+    EXPECT_EQ(every.pixels, CopyBackBuffer().pixels);
+    ASSERT_TRUE(RunDemoPass({DefaultFieldTexts(), 3, rmSubdivided, 64}, kBefore).presented);
+    EXPECT_NE(every.pixels, CopyBackBuffer().pixels);
+    // The other two modes read no span length.
+    ASSERT_TRUE(RunDemoPass({DefaultFieldTexts(), 3, rmAffine, 1}, kBefore).presented);
+    const TFramePixels affine = CopyBackBuffer();
+    ASSERT_TRUE(RunDemoPass({DefaultFieldTexts(), 3, rmAffine, 64}, kBefore).presented);
+    EXPECT_EQ(affine.pixels, CopyBackBuffer().pixels);
+}
+
 TEST_F(DemoPassTest, TheDefaultTextsAreTheDefaultCorners) {
     std::optional<TPassFailure> failure;
     const std::optional<TCorners> corners = ConvertFields(DefaultFieldTexts(), failure);
@@ -137,7 +189,7 @@ TEST_F(DemoPassTest, TheComparisonShowsBothModesAndTheirDifference) {
     const TCorners corners = *ConvertFields(DefaultFieldTexts(), failure);
     TFramePixels frames[2];
     for (const TRenderMode mode : {rmAffine, rmPerspective}) {
-        ASSERT_TRUE(DrawCorners(corners, 3, mode, failure));
+        ASSERT_TRUE(DrawCorners(corners, 3, mode, kDefaultSpan, failure));
         frames[mode == rmAffine ? 0 : 1] = CopyBackBuffer();
     }
     ASSERT_NE(frames[0].pixels, frames[1].pixels);
@@ -168,6 +220,45 @@ TEST_F(DemoPassTest, TheComparisonShowsBothModesAndTheirDifference) {
         ASSERT_TRUE(outcome.failure.has_value());
         EXPECT_EQ(outcome.failure->message, "Floating point division by zero in the perspective pass.");
     }
+    // Subdivided first: its own pass fails first.
+    const TComparisonOutcome subdivided = RunComparison(fails, 2, rmSubdivided, 1);
+    ASSERT_TRUE(subdivided.failure.has_value());
+    EXPECT_EQ(subdivided.failure->message, "Floating point division by zero in the subdivided pass.");
+}
+
+// With the subdivided mode the comparison holds it, not affine, against
+// perspective; the three modes side by side are affine | subdivided |
+// perspective.
+TEST_F(DemoPassTest, TheSubdividedModeIsComparedWithPerspective) {
+    std::optional<TPassFailure> failure;
+    const TCorners corners = *ConvertFields(DefaultFieldTexts(), failure);
+    EXPECT_EQ(ComparedWith(rmAffine), rmAffine);
+    EXPECT_EQ(ComparedWith(rmPerspective), rmAffine);
+    EXPECT_EQ(ComparedWith(rmSubdivided), rmSubdivided);
+    TFramePixels frames[3];
+    const TRenderMode modes[3] = {rmAffine, rmSubdivided, rmPerspective};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(DrawCorners(corners, 2, modes[i], 32, failure));
+        frames[i] = CopyBackBuffer();
+    }
+    const TComparisonOutcome compared = RunComparison(corners, 2, rmSubdivided, 32);
+    ASSERT_TRUE(compared.panel.has_value());
+    EXPECT_EQ(compared.panel->pixels, ComparisonPanel(frames[1], frames[2]).pixels);
+
+    const TComparisonOutcome three = RunThreeModes(corners, 2, 32);
+    ASSERT_TRUE(three.panel.has_value());
+    const int32_t w = kDefaultViewWidth;
+    ASSERT_EQ(three.panel->width, 3 * w);
+    ASSERT_EQ(three.panel->height, kDefaultViewHeight);
+    for (int32_t y = 0; y < three.panel->height; ++y)
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(std::equal(frames[i].pixels.begin() + y * w, frames[i].pixels.begin() + (y + 1) * w,
+                                   three.panel->pixels.begin() + (y * 3 + i) * w));
+    std::optional<TPassFailure> none;
+    const TComparisonOutcome fails = RunThreeModes(*ConvertFields(kFailsInPerspectiveFill, none), 2, 1);
+    EXPECT_FALSE(fails.panel.has_value());
+    ASSERT_TRUE(fails.failure.has_value());
+    EXPECT_EQ(fails.failure->message, "Floating point division by zero in the subdivided pass.");
 }
 
 TEST(PassReport, MessagesEndInAFullStopAndTheComparisonNamesTheMode) {
@@ -175,6 +266,7 @@ TEST(PassReport, MessagesEndInAFullStopAndTheComparisonNamesTheMode) {
     EXPECT_EQ(Reported(kNotEnoughMemory), "Not enough memory.");
     EXPECT_EQ(ComparisonPassContext(rmAffine), " in the affine pass");
     EXPECT_EQ(ComparisonPassContext(rmPerspective), " in the perspective pass");
+    EXPECT_EQ(ComparisonPassContext(rmSubdivided), " in the subdivided pass");
 }
 
 TEST(WindowTitles, AFailedPassLeavesTheTitleUnlessItReachedItsFill) {
@@ -184,6 +276,10 @@ TEST(WindowTitles, AFailedPassLeavesTheTitleUnlessItReachedItsFill) {
     EXPECT_EQ(TitleAfterPass(kStartTitle, false, rmPerspective), kStartTitle);
     EXPECT_EQ(TitleAfterPass(kStartTitle, true, rmPerspective), ModeTitle(rmPerspective));
     EXPECT_EQ(TitleAfterPass(ModeTitle(rmAffine), false, rmPerspective), ModeTitle(rmAffine));
+    EXPECT_EQ(ModeTitle(rmSubdivided, 2), "Perspective Texture Mapping Test: SUBDIVIDED (every 2 pixels)");
+    EXPECT_EQ(TitleAfterPass(kStartTitle, true, rmSubdivided, 1),
+              "Perspective Texture Mapping Test: SUBDIVIDED (every pixel)");
+    EXPECT_EQ(ModeTitle(rmAffine, 7), ModeTitle(rmAffine));
 }
 
 }  // namespace
