@@ -37,7 +37,8 @@ const QImage& Allocated(const QImage& image) {
 QImage RenderFrame(const TCorners& corners, const TRenderOptions& options, TRenderMode mode, int32_t passes,
                    std::optional<TPassFailure>& failure) {
     for (int32_t pass = 0; pass < passes; ++pass)
-        if (!DrawCorners(corners, options.repeat, mode, failure, !options.compare.isEmpty())) return {};
+        if (!DrawCorners(corners, options.repeat, mode, options.spanLength, failure, !options.compare.isEmpty()))
+            return {};
     return Allocated(FrameToImage(*BackBuffer));
 }
 
@@ -70,11 +71,13 @@ int Run(const TRenderOptions& options) {
     if (failure) return ReportFailure(*failure);
     const std::string scanLines = ScanLinesText(ViewHeight);
     if (!options.compare.isEmpty()) {
-        const TRenderMode other = options.mode == rmAffine ? rmPerspective : rmAffine;
+        // The approximation (affine, or subdivided) against perspective, as
+        // RunComparison pairs them.
+        const TRenderMode other = options.mode == rmPerspective ? ComparedWith(rmPerspective) : rmPerspective;
         const QImage otherFrame = RenderFrame(*corners, options, other, 1, failure);
         if (failure) return ReportFailure(*failure);
-        comparison = Allocated(options.mode == rmAffine ? ComparisonImage(frame, otherFrame)
-                                                        : ComparisonImage(otherFrame, frame));
+        comparison = Allocated(options.mode == rmPerspective ? ComparisonImage(otherFrame, frame)
+                                                             : ComparisonImage(frame, otherFrame));
     }
 
     // Only a run whose passes all succeeded writes anything, and then all

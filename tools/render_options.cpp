@@ -28,7 +28,8 @@ namespace texmap {
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "Usage: texmap-render [--mode affine|perspective] [--repeat N] [--size WxH] [--texture FILE]\n"
+    "Usage: texmap-render [--mode affine|perspective|subdivided] [--span N] [--repeat N]\n"
+    "                     [--size WxH] [--texture FILE]\n"
     "                     [--output FILE] [--scanlines FILE] [--compare FILE] [--passes N]\n"
     "                     -- X1 Y1 Z1 X2 Y2 Z2 X3 Y3 Z3 X4 Y4 Z4\n"
     "Try 'texmap-render --help' for more.\n");
@@ -127,9 +128,19 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption mode(QStringLiteral("mode"),
-                                  QStringLiteral("Fill mode: affine (linear along each row, the default) or "
-                                                 "perspective (divides by 1/z at every pixel)."),
-                                  QStringLiteral("affine|perspective"));
+                                  QStringLiteral("Fill mode MODE: affine (linear along each row, the default), "
+                                                 "perspective (divides by 1/z at every pixel) or subdivided "
+                                                 "(divides at every N-th pixel of a row, see --span, and steps "
+                                                 "linearly between)."),
+                                  QStringLiteral("MODE"));
+    const QCommandLineOption span(QStringLiteral("span"),
+                                  QStringLiteral("With --mode subdivided: the span length N, %1 to %2 (default "
+                                                 "%3); 1 draws the perspective frame, one longer than every row "
+                                                 "the affine frame but for each row's first pixel.")
+                                      .arg(kMinSpan)
+                                      .arg(kMaxSpan)
+                                      .arg(kDefaultSpan),
+                                  QStringLiteral("N"));
     const QCommandLineOption repeat(
         QStringLiteral("repeat"),
         QStringLiteral("Texture repeat along each side, %1 to %2 (default %3).").arg(kMinRepeat).arg(kMaxRepeat).arg(
@@ -144,7 +155,7 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
                                   QStringLiteral("WxH"));
     const QCommandLineOption texture(QStringLiteral("texture"),
                                      QStringLiteral("Texture picture, a regular file in any format Qt reads, at "
-                                                    "least %1x%1 and at most %2 bytes (%3 MiB) and %4x%4 pixels; its "
+                                                    "most %2 bytes (%3 MiB) and %4x%4 pixels and at least %1x%1; its "
                                                     "top-left %1x%1 pixels are used (default: the built-in one).")
                                          .arg(kTextureSize)
                                          .arg(kMaxTextureFileBytes)
@@ -160,7 +171,9 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
         QStringLiteral("FILE"));
     const QCommandLineOption compare(QStringLiteral("compare"),
                                      QStringLiteral("Write a 3W x H picture to FILE: affine, perspective, and where "
-                                                    "they differ (magenta; equal pixels dimmed to grey)."),
+                                                    "they differ (magenta; equal pixels dimmed to grey). With "
+                                                    "--mode subdivided: subdivided (at --span), perspective, and "
+                                                    "where those two differ."),
                                      QStringLiteral("FILE"));
     const QCommandLineOption passes(QStringLiteral("passes"),
                                     QStringLiteral("Render the pass N times, 1 to %1 (default %2), keeping the "
@@ -168,9 +181,9 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
                                         .arg(kMaxPasses)
                                         .arg(TRenderOptions().passes),
                                     QStringLiteral("N"));
-    parser.addOptions({mode, repeat, size, texture, output, scanlines, compare, passes});
+    parser.addOptions({mode, span, repeat, size, texture, output, scanlines, compare, passes});
     QStringList valueOptions;
-    for (const QCommandLineOption* option : {&mode, &repeat, &size, &texture, &output, &scanlines, &compare, &passes})
+    for (const QCommandLineOption* option : {&mode, &span, &repeat, &size, &texture, &output, &scanlines, &compare, &passes})
         valueOptions += option->names();
     parser.addPositionalArgument(QStringLiteral("coordinates"),
                                  QStringLiteral("X1 Y1 Z1 X2 Y2 Z2 X3 Y3 Z3 X4 Y4 Z4, after '--'."),
@@ -237,8 +250,22 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
             o.mode = rmAffine;
         else if (value == QLatin1String("perspective"))
             o.mode = rmPerspective;
+        else if (value == QLatin1String("subdivided"))
+            o.mode = rmSubdivided;
         else
-            return UsageError(QStringLiteral("--mode must be 'affine' or 'perspective', not '%1'.").arg(value));
+            return UsageError(
+                QStringLiteral("--mode must be 'affine', 'perspective' or 'subdivided', not '%1'.").arg(value));
+    }
+    if (parser.isSet(span)) {
+        // Only the subdivided mode has spans: a span length with another
+        // mode would be silently ignored.
+        if (o.mode != rmSubdivided)
+            return UsageError(QStringLiteral("--span '%1' needs --mode subdivided.").arg(parser.value(span)));
+        const auto value = ParseCount(parser.value(span), kMinSpan, kMaxSpan);
+        if (!value)
+            return UsageError(QStringLiteral("--span must be %1 to %2, not '%3'.")
+                                  .arg(QString::number(kMinSpan), QString::number(kMaxSpan), parser.value(span)));
+        o.spanLength = *value;
     }
     if (parser.isSet(repeat)) {
         const auto value = ParseCount(parser.value(repeat), kMinRepeat, kMaxRepeat);

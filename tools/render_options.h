@@ -21,6 +21,7 @@ inline constexpr int32_t kMaxPasses = 100000;
 // "not wanted".
 struct TRenderOptions {
     TRenderMode mode = kDefaultMode;
+    int32_t spanLength = kDefaultSpan;  // --span, with --mode subdivided only
     int32_t repeat = kDefaultRepeat;
     int32_t width = kDefaultViewWidth;
     int32_t height = kDefaultViewHeight;

@@ -229,7 +229,25 @@ TEST_F(CliTest, ErrorsGiveTheirExitCodeAndMessage) {
         {"no coordinates", {}, 2, "Expected 12 corner coordinates, got 0", false},
         {"negative without --", kDefaultCorners, 2, "'-80' is read as an option; put the coordinates after '--'", false},
         {"unknown option", Args({"--colour", "red"}), 2, "Unknown option 'colour'", false},
-        {"bad mode", Args({"--mode", "linear"}), 2, "--mode must be 'affine' or 'perspective'", false},
+        {"bad mode", Args({"--mode", "linear"}), 2, "--mode must be 'affine', 'perspective' or 'subdivided', not 'linear'",
+         false},
+        {"span without its mode", Args({"--span", "8"}), 2, "--span '8' needs --mode subdivided.", false},
+        {"span with perspective", Args({"--mode", "perspective", "--span", "8"}), 2,
+         "--span '8' needs --mode subdivided.", false},
+        {"span 0", Args({"--mode", "subdivided", "--span", "0"}), 2, "--span must be 1 to 16384, not '0'.", false},
+        {"span 16385", Args({"--mode", "subdivided", "--span", "16385"}), 2,
+         "--span must be 1 to 16384, not '16385'.", false},
+        {"span negative", Args({"--mode", "subdivided", "--span=-4"}), 2, "--span must be 1 to 16384, not '-4'.",
+         false},
+        {"span text", Args({"--mode", "subdivided", "--span", "8px"}), 2, "--span must be 1 to 16384, not '8px'.",
+         false},
+        {"span empty", Args({"--mode", "subdivided", "--span="}), 2, "--span must be 1 to 16384, not ''.", false},
+        {"subdivided fails in its fill", Args({"--mode", "subdivided", "--span", "1"},
+                                              {"-163", "-93", "-5", "101", "96", "-5", "49", "33", "5", "144", "178", "5"}),
+         1, "Floating point division by zero.\n", true},
+        {"subdivided fails in the comparison", Args({"--mode", "subdivided", "--span", "1", "--compare", Path("c.png")},
+                                              {"-163", "-93", "-5", "101", "96", "-5", "49", "33", "5", "144", "178", "5"}),
+         1, "Floating point division by zero in the subdivided pass.\n", true},
         {"repeat 0", Args({"--repeat", "0"}), 2, "--repeat must be 1 to 8", false},
         {"repeat 9", Args({"--repeat", "9"}), 2, "--repeat must be 1 to 8", false},
         {"repeat text", Args({"--repeat", "two"}), 2, "--repeat must be 1 to 8", false},
@@ -296,6 +314,8 @@ TEST_F(CliTest, HelpAndVersion) {
         EXPECT_TRUE(help.out.contains("--scanlines")) << help.out.toStdString();
         EXPECT_TRUE(help.out.contains("Exit status"));
         EXPECT_TRUE(help.out.contains("(64 MiB) and 8192x8192 pixels")) << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains("--span <N>")) << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains("--mode <MODE>"));
         EXPECT_TRUE(help.err.isEmpty());
     }
     const TRun version = RunRender({"--version"});
@@ -434,6 +454,40 @@ TEST_F(CliTest, CompareShowsBothModesAndWhereTheyDiffer) {
     EXPECT_EQ(image.pixel(800 + 399, 0) & 0xFFFFFF, 0u);
     EXPECT_NE(a.pixel(100, 144), p.pixel(100, 144));
     EXPECT_EQ(qGreen(image.pixel(800 + 100, 144)), 0) << "a differing pixel shows the marker hue";
+}
+
+// The subdivided mode: N = 1 writes the perspective frame byte for byte, a
+// span longer than every row differs from perspective, and --compare holds
+// it against perspective.
+TEST_F(CliTest, SubdividedSpansAndTheirComparison) {
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString perspective = Path("perspective.ppm");
+    ASSERT_EQ(RunRender(Args({"--output", perspective, "--mode", "perspective", "--repeat", "3"})).exitCode, 0);
+    const struct {
+        const char* span;
+        bool equalsPerspective;
+    } cases[] = {{"1", true}, {"16", false}, {"16384", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.span);
+        const QString frame = Path(QStringLiteral("subdivided-%1.ppm").arg(c.span));
+        const TRun run = RunRender(Args({"--output", frame, "--mode", "subdivided", "--span", c.span, "--repeat", "3"}));
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(bytes(frame) == bytes(perspective), c.equalsPerspective);
+    }
+    // Without --span the span length is 16.
+    const QString implicit = Path("implicit.ppm");
+    ASSERT_EQ(RunRender(Args({"--output", implicit, "--mode", "subdivided", "--repeat", "3"})).exitCode, 0);
+    EXPECT_EQ(bytes(implicit), bytes(Path("subdivided-16.ppm")));
+
+    const QString both = Path("both.png"), subdivided = Path("subdivided.png"), p = Path("p.png");
+    ASSERT_EQ(RunRender(Args({"--compare", both, "--output", subdivided, "--mode", "subdivided", "--span", "64"})).exitCode, 0);
+    ASSERT_EQ(RunRender(Args({"--output", p, "--mode", "perspective"})).exitCode, 0);
+    const QImage image(both), s(subdivided), q(p);
+    ASSERT_EQ(image.size(), QSize(1200, 289));
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), texmap::ComparisonImage(s, q).convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(CliTest, RepeatedPassesKeepTheSameFrame) {
