@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PLATFORMS := arm64 windows wasm soft-extended
 
 .PHONY: all deps configure build package test test-valgrind test-package test-sanitize test-platforms \
-        $(addprefix test-,$(PLATFORMS)) test-consumer test-web web run-web measure-web fuzz run bench clean
+        $(addprefix test-,$(PLATFORMS)) test-consumer test-web web run-web measure-web fuzz run bench subdivided-table clean
 
 all: build
 
@@ -102,6 +102,13 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build-bench/bin/texmap-bench
+
+# The README's table of the subdivided mode (texel distance to perspective
+# and pass time against affine at the default corners), regenerated in place.
+subdivided-table: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS) --target texmap-subdivided-table
+	bash scripts/subdivided-table.sh
 
 clean:
 	rm -rf build build-sanitize build-bench build-fuzz \
