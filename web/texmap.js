@@ -4,12 +4,6 @@
 // holds the state.
 import createTexmapCore from './texmap-core.mjs';
 
-// The window's own texts.
-const START_TITLE = 'Texture Mapping Demo';
-const MODE_TITLES = [
-  'Perspective Texture Mapping Test: AFFINE (LINEAR)',
-  'Perspective Texture Mapping Test: PERSPECTIVE (PERFECT)',
-];
 const NOT_ENOUGH_MEMORY = 'Not enough memory.';
 
 // texmap_draw's result bits (texmap_web.cpp).
@@ -49,9 +43,30 @@ try {
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
+// The window's titles, defaults and ranges, all in this one place: a link
+// that does not name a value gets its default from here, and so does the
+// reset. (The defaults are the ones the controls are written with in
+// index.html; the repeat range is the module's.)
+function pageSettings() {
+  return {
+    startTitle: 'Texture Mapping Demo',
+    modeTitles: [
+      'Perspective Texture Mapping Test: AFFINE (LINEAR)',
+      'Perspective Texture Mapping Test: PERSPECTIVE (PERFECT)',
+    ],
+    mode: affineButton.defaultChecked ? 0 : 1,
+    repeat: Number(slider.defaultValue),
+    texts: fields.map((field) => field.defaultValue),
+    live: live.defaultChecked,
+    sideBySide: sideBySide.defaultChecked,
+    minRepeat: core._texmap_min_repeat(),
+    maxRepeat: core._texmap_max_repeat(),
+  };
+}
+const settings = pageSettings();
+const { minRepeat, maxRepeat } = settings;
+
 // The slider's range and its ticks, one at every whole value.
-const minRepeat = core._texmap_min_repeat();
-const maxRepeat = core._texmap_max_repeat();
 slider.min = String(minRepeat);
 slider.max = String(maxRepeat);
 for (let repeat = minRepeat; repeat <= maxRepeat; ++repeat) {
@@ -112,7 +127,7 @@ function redraw({ focusBadField = false } = {}) {
   const mode = currentMode();
   const repeat = Number(slider.value);
   const result = core._texmap_draw(mode, repeat);
-  if (result & REACHED_FILL) setTitle(MODE_TITLES[mode]);
+  if (result & REACHED_FILL) setTitle(settings.modeTitles[mode]);
   if (result & PRESENTED) {
     showPicture(frameCanvas, core._texmap_picture(), core._texmap_frame_width(), core._texmap_frame_height());
     picturePresented = true;
@@ -142,46 +157,118 @@ function redrawIfLive() {
   if (live.checked) redraw();
 }
 
-// The link: mode, repeat and the twelve texts exactly as typed.
-function stateFragment() {
-  const state = new URLSearchParams();
-  state.set('mode', currentMode() === 0 ? 'affine' : 'perspective');
-  state.set('repeat', slider.value);
-  fields.forEach((field) => state.set(field.id, field.value));
-  return state.toString();
+// The state of the page, which the address and the link hold whole: mode,
+// repeat, the twelve texts exactly as typed and the options.
+function currentState() {
+  return {
+    mode: currentMode(),
+    repeat: Number(slider.value),
+    texts: fields.map((field) => field.value),
+    live: live.checked,
+    sideBySide: sideBySide.checked,
+  };
 }
 
-function updateLink() {
-  const fragment = stateFragment();
-  link.href = `#${fragment}`;
-  try {
-    history.replaceState(null, '', `#${fragment}`);
-  } catch {
-    // An address too long for this browser: the link still holds the state.
-  }
+const onOff = (value) => (value ? 'on' : 'off');
+
+function stateFragment(state) {
+  const fragment = new URLSearchParams();
+  fragment.set('mode', state.mode === 0 ? 'affine' : 'perspective');
+  fragment.set('repeat', String(state.repeat));
+  fields.forEach((field, i) => fragment.set(field.id, state.texts[i]));
+  fragment.set('side', onOff(state.sideBySide));
+  fragment.set('live', onOff(state.live));
+  return fragment.toString();
 }
 
-// Takes over what a fragment names; anything missing or out of range
-// keeps its value.
-function restoreFragment(fragment) {
-  const state = new URLSearchParams(fragment);
-  const mode = state.get('mode');
-  if (mode === 'affine') affineButton.checked = true;
-  if (mode === 'perspective') perspectiveButton.checked = true;
-  const repeat = state.get('repeat');
+// A fragment's state: what it does not name, or names with a value that is
+// not one of the control's, takes its default, so a link always shows one
+// whole state and never mixes in what the page showed before.
+function fragmentState(text) {
+  const fragment = new URLSearchParams(text);
+  const state = {
+    mode: settings.mode, repeat: settings.repeat, texts: [...settings.texts],
+    live: settings.live, sideBySide: settings.sideBySide,
+  };
+  const mode = fragment.get('mode');
+  if (mode === 'affine') state.mode = 0;
+  if (mode === 'perspective') state.mode = 1;
+  const repeat = fragment.get('repeat');
   if (repeat !== null && /^[0-9]+$/.test(repeat) && Number(repeat) >= minRepeat && Number(repeat) <= maxRepeat) {
-    slider.value = repeat;
+    state.repeat = Number(repeat);
   }
-  repeatLabel.textContent = slider.value;
-  fields.forEach((field) => {
-    const text = state.get(field.id);
-    if (text !== null) field.value = text;
+  fields.forEach((field, i) => {
+    const text = fragment.get(field.id);
+    if (text !== null) state.texts[i] = text;
   });
+  for (const [key, name] of [['side', 'sideBySide'], ['live', 'live']]) {
+    const value = fragment.get(key);
+    if (value === 'on') state[name] = true;
+    if (value === 'off') state[name] = false;
+  }
+  return state;
+}
+
+function applyState(state) {
+  (state.mode === 0 ? affineButton : perspectiveButton).checked = true;
+  slider.value = String(state.repeat);
+  repeatLabel.textContent = slider.value;
+  fields.forEach((field, i) => { field.value = state.texts[i]; });
+  live.checked = state.live;
+  sideBySide.checked = state.sideBySide;
+  comparisonView.hidden = !state.sideBySide;
+}
+
+// The address follows every change, but at most every ADDRESS_INTERVAL ms:
+// a drag or a held key changes the state far more often than the browser
+// lets a page rewrite its address. The last change is always written, at
+// the end of a drag at once. The link is written with the address, so the
+// two are always the same.
+const ADDRESS_INTERVAL = 250;
+// Longer texts make a link that browsers refuse or cut (and nobody can
+// paste); raw text length is a lower bound of the encoded length, so it
+// decides without encoding a huge text on every keystroke.
+const MAX_LINK_LENGTH = 65536;
+const linkNote = byId('linkNote');
+let lastAddressWrite = -Infinity;
+let addressTimer = 0;
+
+function writeAddress() {
+  clearTimeout(addressTimer);
+  addressTimer = 0;
+  lastAddressWrite = performance.now();
+  const state = currentState();
+  const textLength = state.texts.reduce((sum, text) => sum + text.length, 0);
+  const fragment = textLength > MAX_LINK_LENGTH ? null : stateFragment(state);
+  if (fragment === null || fragment.length > MAX_LINK_LENGTH) {
+    // The address then names no picture rather than a wrong one.
+    history.replaceState(null, '', location.pathname + location.search);
+    link.removeAttribute('href');
+    linkNote.textContent = `The texts are too long for a link (${textLength} characters; a link holds at most ` +
+      `${MAX_LINK_LENGTH}): the address leaves them out.`;
+    return;
+  }
+  history.replaceState(null, '', `#${fragment}`);
+  link.href = `#${fragment}`;
+  linkNote.textContent = '';
+}
+
+function stateChanged() {
+  if (addressTimer) return;
+  const wait = lastAddressWrite + ADDRESS_INTERVAL - performance.now();
+  if (wait <= 0) writeAddress();
+  else addressTimer = setTimeout(writeAddress, wait);
+}
+
+// Whatever is still waiting is written now (the end of a drag; before the
+// link is used).
+function flushAddress() {
+  if (addressTimer) writeAddress();
 }
 
 function sliderMoved() {
   repeatLabel.textContent = slider.value;
-  updateLink();
+  stateChanged();
   redrawIfLive();
 }
 
@@ -234,18 +321,19 @@ frameCanvas.addEventListener('pointermove', (event) => {
   const y = core._texmap_unproject_y(dragged, clampPixel(row));
   fields[3 * dragged].value = String(x);
   fields[3 * dragged + 1].value = String(y);
-  updateLink();
+  stateChanged();
   redraw();
 });
 const endDrag = () => {
+  if (dragged >= 0) flushAddress();
   dragged = -1;
   frameCanvas.classList.remove('dragging');
 };
 frameCanvas.addEventListener('pointerup', endDrag);
 frameCanvas.addEventListener('pointercancel', endDrag);
 
-affineButton.addEventListener('change', () => { updateLink(); redrawIfLive(); });
-perspectiveButton.addEventListener('change', () => { updateLink(); redrawIfLive(); });
+affineButton.addEventListener('change', () => { stateChanged(); redrawIfLive(); });
+perspectiveButton.addEventListener('change', () => { stateChanged(); redrawIfLive(); });
 slider.addEventListener('input', sliderMoved);
 slider.addEventListener('keydown', (event) => {
   if (event.key !== 'PageUp' && event.key !== 'PageDown') return;
@@ -255,7 +343,7 @@ slider.addEventListener('keydown', (event) => {
   sliderMoved();
 });
 fields.forEach((field) => {
-  field.addEventListener('input', () => { updateLink(); redrawIfLive(); });
+  field.addEventListener('input', () => { stateChanged(); redrawIfLive(); });
   field.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') redraw({ focusBadField: true });
   });
@@ -265,11 +353,15 @@ redrawButton.addEventListener('mousedown', (event) => event.preventDefault());
 redrawButton.addEventListener('click', () => redraw({ focusBadField: true }));
 sideBySide.addEventListener('change', () => {
   comparisonView.hidden = !sideBySide.checked;
+  stateChanged();
   if (sideBySide.checked) redraw();
 });
-live.addEventListener('change', redrawIfLive);
+live.addEventListener('change', () => { stateChanged(); redrawIfLive(); });
+for (const use of ['pointerdown', 'focus', 'contextmenu']) link.addEventListener(use, flushAddress);
+// A pasted link, Back and Forward: the state the fragment names, whole.
 window.addEventListener('hashchange', () => {
-  restoreFragment(location.hash.slice(1));
+  applyState(fragmentState(location.hash.slice(1)));
+  writeAddress();
   redraw();
 });
 
@@ -278,12 +370,15 @@ if (core._texmap_start() !== 0) {
   messageBox.textContent = NOT_ENOUGH_MEMORY;
 } else {
   showPicture(byId('Image1'), core._texmap_texture(), 128, 128);
-  restoreFragment(location.hash.slice(1));
-  setTitle(START_TITLE);
+  applyState(fragmentState(location.hash.slice(1)));
+  setTitle(settings.startTitle);
   redraw();
-  updateLink();
+  writeAddress();
   performance.mark('texmap-first-frame');
 }
+
+// For the tests: whether the address holds the last change yet.
+window.texmapAddressSettled = () => addressTimer === 0;
 
 // For measuring the pass in the page: `count` passes over the corners of the
 // last pass, in milliseconds each.

@@ -38,6 +38,13 @@ export async function openPage(page, fragment = '') {
   await page.waitForFunction(() => performance.getEntriesByName('texmap-first-frame').length > 0);
 }
 
+// The page's address once it holds the last change (it follows changes at
+// most every quarter of a second).
+export async function settledAddress(page) {
+  await page.waitForFunction(() => window.texmapAddressSettled());
+  return page.url();
+}
+
 // The canvas's pixels as RGBA bytes.
 export async function canvasPixels(page, id) {
   const bytes = await page.evaluate((canvasId) => {
