@@ -2,7 +2,10 @@
 // WebAssembly renderer (texmap-core.mjs, built from web/texmap_web.cpp),
 // with live redrawing, the comparison view, corner dragging and a link that
 // holds the state.
-import createTexmapCore from './texmap-core.mjs';
+
+// From here on this file reports its own failures (index.html reports
+// those before it runs).
+window.texmapStarted = true;
 
 const NOT_ENOUGH_MEMORY = 'Not enough memory.';
 
@@ -31,14 +34,51 @@ const comparisonCanvas = byId('comparison');
 const comparisonMessage = byId('comparisonMessage');
 const link = byId('link');
 
-// A browser without WebAssembly (or its exceptions) gets a message where
-// the reports go, and the page stays as it is.
+// A renderer that cannot start says what failed and what to do, in place
+// of the picture; the controls stay disabled, as index.html has them.
+const loadStatus = byId('loadStatus');
+function loadFailed(text) {
+  loadStatus.textContent = text;
+  loadStatus.classList.add('failed');
+  throw new Error(text);
+}
+if (typeof WebAssembly !== 'object') {
+  loadFailed('This browser cannot run WebAssembly, which the renderer is made of: open the page in a current browser ' +
+             'with WebAssembly turned on.');
+}
+let createTexmapCore;
+try {
+  ({ default: createTexmapCore } = await import('./texmap-core.mjs'));
+} catch (error) {
+  loadFailed(`The renderer's module texmap-core.mjs could not be loaded (${error.message}): check that all of the ` +
+             "page's files are on the server, then load the page again.");
+}
+// The page fetches and compiles the .wasm itself, so that a file missing
+// and a file damaged get their own sentences.
+class MissingFile extends Error {}
 let core;
 try {
-  core = await createTexmapCore();
+  let failed;
+  const failure = new Promise((_, reject) => { failed = reject; });
+  const instantiateWasm = (imports, receive) => {
+    fetch(new URL('texmap-core.wasm', import.meta.url))
+      .catch((error) => { throw new MissingFile(error.message); })
+      .then((response) => {
+        if (!response.ok) throw new MissingFile(`HTTP ${response.status}`);
+        return response.arrayBuffer();
+      })
+      .then((bytes) => WebAssembly.instantiate(bytes, imports))
+      .then(({ instance, module }) => receive(instance, module))
+      .catch(failed);
+    return {};
+  };
+  core = await Promise.race([createTexmapCore({ instantiateWasm }), failure]);
 } catch (error) {
-  messageBox.textContent = `This browser cannot run the renderer: ${error.message}`;
-  throw error;
+  loadFailed(error instanceof MissingFile
+    ? `The renderer's file texmap-core.wasm could not be loaded (${error.message}): check that all of the page's ` +
+      'files are on the server, then load the page again.'
+    : `The renderer's file texmap-core.wasm is damaged or not WebAssembly (${error.message}): build the page again ` +
+      '(make web) and load it again.');
 }
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -367,13 +407,17 @@ window.addEventListener('hashchange', () => {
 
 // Start-up as the window's: view and texture first, then the first pass.
 if (core._texmap_start() !== 0) {
-  messageBox.textContent = NOT_ENOUGH_MEMORY;
+  loadFailed(`The renderer could not start: ${NOT_ENOUGH_MEMORY}`);
 } else {
   showPicture(byId('Image1'), core._texmap_texture(), 128, 128);
   applyState(fragmentState(location.hash.slice(1)));
   setTitle(settings.startTitle);
   redraw();
   writeAddress();
+  // Ready: the controls work from now on.
+  for (const control of document.querySelectorAll('input, button')) control.disabled = false;
+  document.body.classList.add('ready');
+  loadStatus.hidden = true;
   performance.mark('texmap-first-frame');
 }
 
