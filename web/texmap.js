@@ -15,8 +15,6 @@ const PRESENTED = 2;
 
 // The slider's Page Up and Page Down step, as in the window.
 const PAGE_SIZE = 2;
-// How near a corner, in frame pixels, a press picks it up.
-const GRAB_RADIUS = 8;
 
 const byId = (id) => document.getElementById(id);
 const fields = Array.from({ length: 12 }, (_, i) => byId(`Edit${i + 1}`));
@@ -160,6 +158,7 @@ function writeTexts() {
 // gets the focus with its text selected, as after the window's report; not
 // while typing, where it would take the focus from the field being typed in.
 function redraw({ focusBadField = false } = {}) {
+  redrawWanted = false;
   if (!writeTexts()) {
     messageBox.textContent = NOT_ENOUGH_MEMORY;
     return;
@@ -181,6 +180,7 @@ function redraw({ focusBadField = false } = {}) {
     }
   }
   if (sideBySide.checked) drawComparison(mode, repeat);
+  placeHandles();
 }
 
 // What texmap-render --compare draws for the same corners, repeat and mode.
@@ -194,7 +194,7 @@ function drawComparison(mode, repeat) {
 }
 
 function redrawIfLive() {
-  if (live.checked) redraw();
+  if (live.checked) scheduleRedraw();
 }
 
 // The state of the page, which the address and the link hold whole: mode,
@@ -312,8 +312,60 @@ function sliderMoved() {
   redrawIfLive();
 }
 
+// Redrawing follows the screen, not the events: however fast a pointer or
+// the keys report, at most one pass runs per animation frame, on the
+// latest state. Enter, the redraw button, a link and the keyboard handles
+// still draw at once.
+let frameRequested = false;
+let redrawWanted = false;
+function onAnimationFrame() {
+  frameRequested = false;
+  applyDragPosition();
+  if (redrawWanted) redraw();
+}
+function scheduleRedraw() {
+  redrawWanted = true;
+  if (!frameRequested) {
+    frameRequested = true;
+    requestAnimationFrame(onAnimationFrame);
+  }
+}
+
+// The corners: a handle over each, labelled as its fields are; a corner
+// outside the frame has its handle on the frame's edge with an arrow
+// toward it. The handles sit in a margin of half a handle around the
+// picture, so even one on the edge is whole and on the page.
+const handles = [1, 2, 3, 4].map((n) => byId(`corner${n}`));
+const ARROWS = { '-1,-1': '↖', '0,-1': '↑', '1,-1': '↗', '-1,0': '←', '1,0': '→', '-1,1': '↙', '0,1': '↓', '1,1': '↘' };
+// Corner n's presented value: 0 X, 1 Y, 2 Z, 3 its column, 4 its row.
+const cornerValue = (corner, what) => core._texmap_corner(corner, what);
+// CSS pixels per frame pixel, as the picture is shown.
+const frameScale = () => frameCanvas.getBoundingClientRect().width / frameCanvas.width;
+
+function placeHandles() {
+  const scale = frameScale();
+  handles.forEach((handle, corner) => {
+    handle.hidden = !picturePresented;
+    if (!picturePresented) return;
+    const column = cornerValue(corner, 3);
+    const row = cornerValue(corner, 4);
+    const outX = column < 0 ? -1 : column >= frameCanvas.width ? 1 : 0;
+    const outY = row < 0 ? -1 : row >= frameCanvas.height ? 1 : 0;
+    const x = Math.min(Math.max(column + 0.5, 0), frameCanvas.width) * scale;
+    const y = Math.min(Math.max(row + 0.5, 0), frameCanvas.height) * scale;
+    handle.style.left = `${frameCanvas.offsetLeft + x}px`;
+    handle.style.top = `${frameCanvas.offsetTop + y}px`;
+    const outside = outX !== 0 || outY !== 0;
+    handle.textContent = `${corner + 1}${outside ? ARROWS[`${outX},${outY}`] : ''}`;
+    handle.classList.toggle('outside', outside);
+    handle.setAttribute('aria-label', `Corner ${corner + 1}${outside ? ', outside the picture' : ''}`);
+  });
+}
+
 // Dragging a corner: the pointer's frame pixel, and the X and Y that bring
-// the corner there at its own depth.
+// the corner, at its own depth, as far from where it was grabbed as the
+// pointer has moved (so a handle on the edge moves a corner outside the
+// frame without a jump).
 function framePixel(event) {
   const box = frameCanvas.getBoundingClientRect();
   return {
@@ -322,13 +374,17 @@ function framePixel(event) {
   };
 }
 
-function cornerNear({ column, row }) {
+// A press on the picture itself grabs a corner within 16 CSS pixels (24 by
+// touch), whatever the scale.
+function cornerNear(event) {
   if (!picturePresented) return -1;
+  const { column, row } = framePixel(event);
+  const radius = (event.pointerType === 'touch' ? 24 : 16) / frameScale();
   let nearest = -1;
-  let nearestDistance = GRAB_RADIUS * GRAB_RADIUS;
+  let nearestDistance = radius * radius;
   for (let corner = 0; corner < 4; ++corner) {
-    const dx = core._texmap_corner(corner, 3) - column;
-    const dy = core._texmap_corner(corner, 4) - row;
+    const dx = cornerValue(corner, 3) - column;
+    const dy = cornerValue(corner, 4) - row;
     const distance = dx * dx + dy * dy;
     if (distance <= nearestDistance) {
       nearest = corner;
@@ -341,36 +397,96 @@ function cornerNear({ column, row }) {
 // Pointer positions become 32-bit integers well inside their range, so the
 // module's projection sums cannot wrap.
 const clampPixel = (value) => Math.max(-(2 ** 24), Math.min(2 ** 24, value));
+const clampInt32 = (value) => Math.max(-(2 ** 31), Math.min(2 ** 31 - 1, value));
 
-let dragged = -1;
-frameCanvas.addEventListener('pointerdown', (event) => {
-  if (event.button !== 0) return;
-  dragged = cornerNear(framePixel(event));
-  if (dragged < 0) return;
-  frameCanvas.setPointerCapture(event.pointerId);
+let drag = null;  // { corner, column, row, press, pending }
+
+function startDrag(corner, event, element) {
+  drag = { corner, column: cornerValue(corner, 3), row: cornerValue(corner, 4), press: framePixel(event), pending: null };
+  element.setPointerCapture(event.pointerId);
   frameCanvas.classList.add('dragging');
   event.preventDefault();
-});
-frameCanvas.addEventListener('pointermove', (event) => {
-  if (dragged < 0) {
-    frameCanvas.classList.toggle('over-corner', cornerNear(framePixel(event)) >= 0);
+}
+
+function applyDragPosition() {
+  if (!drag?.pending) return;
+  const { column, row } = drag.pending;
+  drag.pending = null;
+  const corner = drag.corner;
+  fields[3 * corner].value = String(core._texmap_unproject_x(corner, clampPixel(drag.column + column - drag.press.column)));
+  fields[3 * corner + 1].value = String(core._texmap_unproject_y(corner, clampPixel(drag.row + row - drag.press.row)));
+  stateChanged();
+  redrawWanted = true;
+}
+
+function dragMoved(event) {
+  if (!drag) {
+    if (event.currentTarget === frameCanvas) frameCanvas.classList.toggle('over-corner', cornerNear(event) >= 0);
     return;
   }
-  const { column, row } = framePixel(event);
-  const x = core._texmap_unproject_x(dragged, clampPixel(column));
-  const y = core._texmap_unproject_y(dragged, clampPixel(row));
-  fields[3 * dragged].value = String(x);
-  fields[3 * dragged + 1].value = String(y);
+  drag.pending = framePixel(event);
+  scheduleRedraw();
+}
+
+// The end of a drag shows its last position at once, in the fields, the
+// picture and the address.
+function endDrag() {
+  if (!drag) return;
+  applyDragPosition();
+  if (redrawWanted) redraw();
+  drag = null;
+  flushAddress();
+  frameCanvas.classList.remove('dragging');
+}
+
+frameCanvas.addEventListener('pointerdown', (event) => {
+  if (event.button !== 0) return;
+  const corner = cornerNear(event);
+  if (corner >= 0) startDrag(corner, event, frameCanvas);
+});
+handles.forEach((handle, corner) => {
+  handle.addEventListener('pointerdown', (event) => {
+    if (event.button === 0) startDrag(corner, event, handle);
+  });
+  handle.addEventListener('keydown', (event) => handleKey(corner, event));
+});
+for (const element of [frameCanvas, ...handles]) {
+  element.addEventListener('pointermove', dragMoved);
+  element.addEventListener('pointerup', endDrag);
+  element.addEventListener('pointercancel', endDrag);
+}
+
+// The keyboard on a handle: an arrow moves the corner one pixel on the
+// screen at its own depth (with Shift ten), Page Up and Page Down change
+// its depth by one (ten); the fields follow and the picture is drawn at once.
+function handleKey(corner, event) {
+  if (!picturePresented) return;
+  const step = event.shiftKey ? 10 : 1;
+  const moves = { ArrowLeft: [-step, 0], ArrowRight: [step, 0], ArrowUp: [0, -step], ArrowDown: [0, step] };
+  const x = cornerValue(corner, 0);
+  const y = cornerValue(corner, 1);
+  const z = cornerValue(corner, 2);
+  if (moves[event.key]) {
+    const [dc, dr] = moves[event.key];
+    let newX = core._texmap_unproject_x(corner, clampPixel(cornerValue(corner, 3) + dc));
+    let newY = core._texmap_unproject_y(corner, clampPixel(cornerValue(corner, 4) + dr));
+    // Where one unit is more than a pixel the nearest value may be the one
+    // it has: the key then moves the corner by one unit, the same way.
+    const facing = z < 0 ? -1 : 1;
+    if (dc !== 0 && newX === x) newX = clampInt32(x + Math.sign(dc) * facing);
+    if (dr !== 0 && newY === y) newY = clampInt32(y - Math.sign(dr) * facing);
+    fields[3 * corner].value = String(newX);
+    fields[3 * corner + 1].value = String(newY);
+  } else if (event.key === 'PageUp' || event.key === 'PageDown') {
+    fields[3 * corner + 2].value = String(clampInt32(z + (event.key === 'PageUp' ? step : -step)));
+  } else {
+    return;
+  }
+  event.preventDefault();
   stateChanged();
   redraw();
-});
-const endDrag = () => {
-  if (dragged >= 0) flushAddress();
-  dragged = -1;
-  frameCanvas.classList.remove('dragging');
-};
-frameCanvas.addEventListener('pointerup', endDrag);
-frameCanvas.addEventListener('pointercancel', endDrag);
+}
+window.addEventListener('resize', placeHandles);
 
 affineButton.addEventListener('change', () => { stateChanged(); redrawIfLive(); });
 perspectiveButton.addEventListener('change', () => { stateChanged(); redrawIfLive(); });

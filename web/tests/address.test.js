@@ -8,11 +8,12 @@ import {
 
 async function dragCorner2(page, steps = 4) {
   // Corner 2 at the defaults: (80, 80, 20) is at column 240, row 104; the
-  // canvas is shown at its own size here.
+  // picture may be shown at any scale.
   const box = await page.locator('#Image2').boundingBox();
-  await page.mouse.move(box.x + 240.5, box.y + 104.5);
+  const s = box.width / 400;
+  await page.mouse.move(box.x + 240.5 * s, box.y + 104.5 * s);
   await page.mouse.down();
-  await page.mouse.move(box.x + 270.5, box.y + 130.5, { steps });
+  await page.mouse.move(box.x + 270.5 * s, box.y + 130.5 * s, { steps });
   await page.mouse.up();
 }
 

@@ -13,10 +13,11 @@ const row = (y, z) => project(-y, z) + 144;
 
 async function drag(page, from, to) {
   const box = await page.locator('#Image2').boundingBox();
-  // The canvas is shown at its own size: one CSS pixel a frame pixel.
-  await page.mouse.move(box.x + from.column + 0.5, box.y + from.row + 0.5);
+  // The middle of a frame pixel, at the scale the picture is shown.
+  const s = box.width / 400;
+  await page.mouse.move(box.x + (from.column + 0.5) * s, box.y + (from.row + 0.5) * s);
   await page.mouse.down();
-  await page.mouse.move(box.x + to.column + 0.5, box.y + to.row + 0.5, { steps: 4 });
+  await page.mouse.move(box.x + (to.column + 0.5) * s, box.y + (to.row + 0.5) * s, { steps: 4 });
   await page.mouse.up();
 }
 
@@ -101,11 +102,12 @@ test('a link with a mode or repeat it does not know keeps the defaults', async (
 test('Tab goes through the controls in the window order, the redraw button never takes the focus', async ({ page }) => {
   await openPage(page);
   const order = [];
-  for (let i = 0; i < 17; ++i) {
+  for (let i = 0; i < 21; ++i) {
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.id));
   }
-  expect(order).toEqual(['RadioButton1', 'TrackBar1', ...FIELDS, 'live', 'sideBySide', 'link']);
+  expect(order).toEqual(['RadioButton1', 'TrackBar1', ...FIELDS, 'corner1', 'corner2', 'corner3', 'corner4',
+    'live', 'sideBySide', 'link']);
   await page.locator('#Edit4').focus();
   await page.locator('#SpeedButton1').click();
   await expect(page.locator('#Edit4')).toBeFocused();

@@ -47,6 +47,8 @@ export async function settledAddress(page) {
 
 // The canvas's pixels as RGBA bytes.
 export async function canvasPixels(page, id) {
+  // After the next animation frame, where a live change is drawn.
+  await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => resolve()); }));
   const bytes = await page.evaluate((canvasId) => {
     const canvas = document.getElementById(canvasId);
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
