@@ -31,6 +31,9 @@ const comparisonView = byId('comparisonView');
 const comparisonCanvas = byId('comparison');
 const comparisonMessage = byId('comparisonMessage');
 const link = byId('link');
+const view = byId('view');
+const sizeFit = byId('sizeFit');
+const sizeOne = byId('sizeOne');
 
 // A renderer that cannot start says what failed and what to do, in place
 // of the picture; the controls stay disabled, as index.html has them.
@@ -97,6 +100,7 @@ function pageSettings() {
     texts: fields.map((field) => field.defaultValue),
     live: live.defaultChecked,
     sideBySide: sideBySide.defaultChecked,
+    fit: sizeFit.defaultChecked,
     minRepeat: core._texmap_min_repeat(),
     maxRepeat: core._texmap_max_repeat(),
   };
@@ -206,6 +210,7 @@ function currentState() {
     texts: fields.map((field) => field.value),
     live: live.checked,
     sideBySide: sideBySide.checked,
+    fit: sizeFit.checked,
   };
 }
 
@@ -218,6 +223,7 @@ function stateFragment(state) {
   fields.forEach((field, i) => fragment.set(field.id, state.texts[i]));
   fragment.set('side', onOff(state.sideBySide));
   fragment.set('live', onOff(state.live));
+  fragment.set('size', state.fit ? 'fit' : '1:1');
   return fragment.toString();
 }
 
@@ -228,7 +234,7 @@ function fragmentState(text) {
   const fragment = new URLSearchParams(text);
   const state = {
     mode: settings.mode, repeat: settings.repeat, texts: [...settings.texts],
-    live: settings.live, sideBySide: settings.sideBySide,
+    live: settings.live, sideBySide: settings.sideBySide, fit: settings.fit,
   };
   const mode = fragment.get('mode');
   if (mode === 'affine') state.mode = 0;
@@ -246,6 +252,9 @@ function fragmentState(text) {
     if (value === 'on') state[name] = true;
     if (value === 'off') state[name] = false;
   }
+  const size = fragment.get('size');
+  if (size === 'fit') state.fit = true;
+  if (size === '1:1') state.fit = false;
   return state;
 }
 
@@ -257,6 +266,8 @@ function applyState(state) {
   live.checked = state.live;
   sideBySide.checked = state.sideBySide;
   comparisonView.hidden = !state.sideBySide;
+  (state.fit ? sizeFit : sizeOne).checked = true;
+  layoutView();
 }
 
 // The address follows every change, but at most every ADDRESS_INTERVAL ms:
@@ -486,7 +497,37 @@ function handleKey(corner, event) {
   stateChanged();
   redraw();
 }
-window.addEventListener('resize', placeHandles);
+
+// The picture's size on the screen. "fit": the largest whole scale, 1× to
+// 4×, at which it fits the room beside (or, on a narrow screen, above) the
+// controls and the window's height, and below 1× only on a screen too
+// narrow for the frame; "1:1": a CSS pixel a frame pixel, scrolled within
+// its own box where the screen is narrower. Either way the canvas holds
+// exactly the frame's pixels, drawn square and sharp.
+const NARROW = matchMedia('(max-width: 719px)');
+function fitScale(room, height, size) {
+  if (room < size.width) return room / size.width;
+  return Math.max(1, Math.min(4, Math.floor(room / size.width), Math.floor(height / size.height)));
+}
+function layoutView() {
+  const pageStyle = getComputedStyle(document.body);
+  const pageWidth = document.documentElement.clientWidth
+    - parseFloat(pageStyle.marginLeft) - parseFloat(pageStyle.marginRight);
+  const viewStyle = getComputedStyle(view);
+  const padding = parseFloat(viewStyle.paddingLeft) + parseFloat(viewStyle.paddingRight);
+  const beside = NARROW.matches ? 0
+    : byId('side').getBoundingClientRect().width + parseFloat(getComputedStyle(view.parentElement).columnGap);
+  // Above the picture: the heading and the mode strip; below it, a line.
+  const height = window.innerHeight - (NARROW.matches ? padding : frameCanvas.offsetTop + view.offsetTop + 48);
+  const scale = sizeOne.checked ? 1 : fitScale(pageWidth - beside - padding, height, frameCanvas);
+  frameCanvas.style.width = `${frameCanvas.width * scale}px`;
+  const comparisonScale = sizeOne.checked ? 1
+    : Math.min(fitScale(pageWidth, Infinity, comparisonCanvas), Math.max(1, Math.floor(scale)));
+  comparisonCanvas.style.width = `${comparisonCanvas.width * comparisonScale}px`;
+  placeHandles();
+}
+window.addEventListener('resize', layoutView);
+for (const choice of [sizeFit, sizeOne]) choice.addEventListener('change', () => { layoutView(); stateChanged(); });
 
 affineButton.addEventListener('change', () => { stateChanged(); redrawIfLive(); });
 perspectiveButton.addEventListener('change', () => { stateChanged(); redrawIfLive(); });
