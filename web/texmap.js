@@ -161,8 +161,10 @@ function writeTexts() {
 // reaches its fill stage. `focusBadField`: a field that is not an integer
 // gets the focus with its text selected, as after the window's report; not
 // while typing, where it would take the focus from the field being typed in.
+let passesRun = 0;
 function redraw({ focusBadField = false } = {}) {
   redrawWanted = false;
+  ++passesRun;
   if (!writeTexts()) {
     messageBox.textContent = NOT_ENOUGH_MEMORY;
     return;
@@ -580,6 +582,9 @@ if (core._texmap_start() !== 0) {
 
 // For the tests: whether the address holds the last change yet.
 window.texmapAddressSettled = () => addressTimer === 0;
+
+// For measuring redraws while dragging: how many have run.
+window.texmapRedrawCount = () => passesRun;
 
 // For measuring the pass in the page: `count` passes over the corners of the
 // last pass, in milliseconds each.
