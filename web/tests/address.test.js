@@ -92,3 +92,29 @@ test('Back and Forward show exactly the states that were', async ({ page }) => {
   await expect(page.locator('#TrackBar1')).toHaveValue('2');
   expect(await fieldTexts(page)).toEqual(['-70', ...DEFAULT_TEXTS.slice(1)]);
 });
+
+const longTexts = [
+  // 1 MiB of leading spaces: still the integer 8, so the pass draws.
+  { name: 'a 1 MiB field', text: `${' '.repeat(1 << 20)}8` },
+  // Short enough as typed, too long once encoded (six characters each).
+  { name: 'a field too long once encoded', text: 'ü'.repeat(20000) },
+];
+for (const long of longTexts) {
+  test(`${long.name}: the page draws on, and beside the link it says the state is too long for one`, async ({ page }) => {
+    await openPage(page);
+    await page.locator('#Edit4').fill(long.text);
+    await expect(page.locator('#linkNote')).toHaveText(/^The texts are too long for a link \(\d+ characters; a link holds at most 65536\): the address leaves them out\.$/);
+    expect(await page.locator('#link').getAttribute('href')).toBeNull();
+    expect(await page.evaluate(() => location.hash)).toBe('');
+    if (long.text.endsWith('8')) {
+      const texts = [...DEFAULT_TEXTS];
+      texts[3] = '8';
+      expectSameFrame(await canvasPixels(page, 'Image2'), renderNatively({ texts }).frame, 'the frame');
+    }
+    // Shorter again, the address and the link come back.
+    await page.locator('#Edit4').fill('70');
+    await expect(page.locator('#linkNote')).toHaveText('');
+    expect(await settledAddress(page)).toContain('Edit4=70');
+    expect(await page.locator('#link').evaluate((a) => a.href)).toBe(page.url());
+  });
+}
