@@ -173,18 +173,30 @@ function redraw({ focusBadField = false } = {}) {
   const repeat = Number(slider.value);
   const result = core._texmap_draw(mode, repeat);
   if (result & REACHED_FILL) setTitle(settings.modeTitles[mode]);
+  const bad = result & PRESENTED ? -1 : core._texmap_bad_field();
   if (result & PRESENTED) {
     showPicture(frameCanvas, core._texmap_picture(), core._texmap_frame_width(), core._texmap_frame_height());
     picturePresented = true;
     messageBox.textContent = '';
+    frameCanvas.setAttribute('aria-label', describePicture(mode, repeat));
   } else {
     messageBox.textContent = moduleMessage();
-    const bad = core._texmap_bad_field();
     if (focusBadField && bad >= 0) {
       fields[bad].focus();
       fields[bad].select();
     }
   }
+  // A field that is not an integer is marked so, with the report as its
+  // description.
+  fields.forEach((field, i) => {
+    if (i === bad) {
+      field.setAttribute('aria-invalid', 'true');
+      field.setAttribute('aria-describedby', 'message');
+    } else {
+      field.removeAttribute('aria-invalid');
+      field.removeAttribute('aria-describedby');
+    }
+  });
   if (sideBySide.checked) drawComparison(mode, repeat);
   placeHandles();
 }
@@ -194,9 +206,22 @@ function drawComparison(mode, repeat) {
   if (core._texmap_compare(mode, repeat)) {
     showPicture(comparisonCanvas, core._texmap_comparison(), 3 * core._texmap_frame_width(), core._texmap_frame_height());
     comparisonMessage.textContent = '';
+    comparisonCanvas.setAttribute('aria-label', `Side by side: affine, perspective and where they differ; ${describeCorners()}.`);
   } else {
     comparisonMessage.textContent = moduleMessage();
   }
+}
+
+// The pictures' text alternatives, written after each pass that draws: the
+// mode, the repeat and the corners of the picture on show.
+function describeCorners() {
+  const corners = [0, 1, 2, 3].map((corner) =>
+    `corner ${corner + 1} at (${cornerValue(corner, 0)}, ${cornerValue(corner, 1)}, ${cornerValue(corner, 2)})`);
+  return corners.join(', ');
+}
+function describePicture(mode, repeat) {
+  return `The polygon in ${mode === 0 ? 'affine' : 'perspective'} mapping, the texture repeated ${repeat} ` +
+    `${repeat === 1 ? 'time' : 'times'} along each side; ${describeCorners()}.`;
 }
 
 function redrawIfLive() {
@@ -531,10 +556,26 @@ function layoutView() {
 window.addEventListener('resize', layoutView);
 for (const choice of [sizeFit, sizeOne]) choice.addEventListener('change', () => { layoutView(); stateChanged(); });
 
-affineButton.addEventListener('change', () => { stateChanged(); redrawIfLive(); });
-perspectiveButton.addEventListener('change', () => { stateChanged(); redrawIfLive(); });
+// A mode chosen from the keyboard draws even with live redrawing off: the
+// redraw button takes no focus, so the keyboard could not draw it otherwise.
+// Enter on a mode button or the slider draws too, as in a field.
+let modeKey = false;
+for (const button of [affineButton, perspectiveButton]) {
+  button.addEventListener('keydown', (event) => {
+    modeKey = event.key.startsWith('Arrow') || event.key === ' ';
+    if (event.key === 'Enter') redraw({ focusBadField: true });
+  });
+  button.addEventListener('change', () => {
+    stateChanged();
+    if (modeKey) scheduleRedraw();
+    else redrawIfLive();
+    modeKey = false;
+  });
+  button.addEventListener('pointerdown', () => { modeKey = false; });
+}
 slider.addEventListener('input', sliderMoved);
 slider.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter') redraw({ focusBadField: true });
   if (event.key !== 'PageUp' && event.key !== 'PageDown') return;
   event.preventDefault();
   const step = event.key === 'PageUp' ? PAGE_SIZE : -PAGE_SIZE;
