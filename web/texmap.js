@@ -202,14 +202,17 @@ function redraw({ focusBadField = false } = {}) {
 }
 
 // What texmap-render --compare draws for the same corners, repeat and mode.
+// A pass that fails leaves the comparison before it greyed out under its
+// report, as prominent as the main one: the mode that failed, or, when the
+// texts did not convert, the main report.
 function drawComparison(mode, repeat) {
-  if (core._texmap_compare(mode, repeat)) {
+  const drawn = core._texmap_compare(mode, repeat);
+  if (drawn) {
     showPicture(comparisonCanvas, core._texmap_comparison(), 3 * core._texmap_frame_width(), core._texmap_frame_height());
-    comparisonMessage.textContent = '';
     comparisonCanvas.setAttribute('aria-label', `Side by side: affine, perspective and where they differ; ${describeCorners()}.`);
-  } else {
-    comparisonMessage.textContent = moduleMessage();
   }
+  comparisonMessage.textContent = drawn ? '' : moduleMessage() || messageBox.textContent;
+  comparisonView.classList.toggle('stale', !drawn);
 }
 
 // The pictures' text alternatives, written after each pass that draws: the
