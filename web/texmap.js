@@ -608,6 +608,35 @@ window.addEventListener('hashchange', () => {
   redraw();
 });
 
+// Starting points a lesson can begin from, each a link to its whole state
+// (side by side on, so that what differs shows), and the reset to the
+// window's defaults.
+const PRESETS = [
+  // One depth everywhere: 1/z is the same at every corner, so affine and
+  // perspective agree but for a few pixels of rounding.
+  { name: 'equal depths', texts: ['-80', '80', '10', '80', '80', '10', '80', '-80', '10', '-80', '-80', '10'] },
+  // A wall receding from 5 to 40: affine bends its straight lines.
+  { name: 'a corridor', texts: ['-40', '60', '5', '-40', '60', '40', '-40', '-60', '40', '-40', '-60', '5'] },
+  // Near corners at depth 2, far ones at 200.
+  { name: 'an extreme depth ratio', texts: ['-25', '25', '2', '800', '800', '200', '800', '-800', '200', '-25', '-25', '2'] },
+  // A square tilted away: a flat trapezoid on the screen, which affine
+  // still bends along its diagonal.
+  { name: 'a flat trapezoid', texts: ['-80', '80', '10', '80', '80', '10', '80', '-80', '20', '-80', '-80', '20'] },
+];
+PRESETS.forEach((preset, i) => {
+  const state = { ...fragmentState(''), texts: preset.texts, sideBySide: true };
+  const anchor = document.createElement('a');
+  anchor.id = `preset${i + 1}`;
+  anchor.href = `#${stateFragment(state)}`;
+  anchor.textContent = preset.name;
+  byId('presetLinks').append(anchor, ' ');
+});
+byId('reset').addEventListener('click', () => {
+  applyState(fragmentState(''));
+  writeAddress();
+  redraw();
+});
+
 // Start-up as the window's: view and texture first, then the first pass.
 if (core._texmap_start() !== 0) {
   loadFailed(`The renderer could not start: ${NOT_ENOUGH_MEMORY}`);
