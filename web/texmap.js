@@ -197,8 +197,20 @@ function redraw({ focusBadField = false } = {}) {
       field.removeAttribute('aria-describedby');
     }
   });
+  frameCurrent = (result & PRESENTED) !== 0;
   if (sideBySide.checked) drawComparison(mode, repeat);
+  else comparisonCurrent = false;
+  updateDownloads();
   placeHandles();
+}
+
+// Whether the pictures on show are the current state's.
+let frameCurrent = false;
+let comparisonCurrent = false;
+function updateDownloads() {
+  if (!document.body.classList.contains('ready')) return;
+  byId('downloadFrame').disabled = !frameCurrent;
+  byId('downloadComparison').disabled = !comparisonCurrent;
 }
 
 // What texmap-render --compare draws for the same corners, repeat and mode.
@@ -213,6 +225,7 @@ function drawComparison(mode, repeat) {
   }
   comparisonMessage.textContent = drawn ? '' : moduleMessage() || messageBox.textContent;
   comparisonView.classList.toggle('stale', !drawn);
+  comparisonCurrent = drawn !== 0;
 }
 
 // The pictures' text alternatives, written after each pass that draws: the
@@ -334,7 +347,14 @@ function writeAddress() {
   linkNote.textContent = '';
 }
 
-function stateChanged() {
+// `picture`: whether the change is one the pictures show, so that those on
+// show are no longer the state's until the next pass.
+function stateChanged({ picture = true } = {}) {
+  if (picture) {
+    frameCurrent = false;
+    comparisonCurrent = false;
+    updateDownloads();
+  }
   if (addressTimer) return;
   const wait = lastAddressWrite + ADDRESS_INTERVAL - performance.now();
   if (wait <= 0) writeAddress();
@@ -557,7 +577,7 @@ function layoutView() {
   placeHandles();
 }
 window.addEventListener('resize', layoutView);
-for (const choice of [sizeFit, sizeOne]) choice.addEventListener('change', () => { layoutView(); stateChanged(); });
+for (const choice of [sizeFit, sizeOne]) choice.addEventListener('change', () => { layoutView(); stateChanged({ picture: false }); });
 
 // A mode chosen from the keyboard draws even with live redrawing off: the
 // redraw button takes no focus, so the keyboard could not draw it otherwise.
@@ -637,6 +657,21 @@ byId('reset').addEventListener('click', () => {
   redraw();
 });
 
+// Downloads: the frame and the side-by-side picture as PNG files, the
+// pixels texmap-render --output and --compare write for the same inputs.
+// Only a picture of the current state can be downloaded: after a failed
+// pass the one on show is an older state's, and the buttons are disabled.
+const downloadFrame = byId('downloadFrame');
+const downloadComparison = byId('downloadComparison');
+function download(canvas, name) {
+  const anchor = document.createElement('a');
+  anchor.href = canvas.toDataURL('image/png');
+  anchor.download = name;
+  anchor.click();
+}
+downloadFrame.addEventListener('click', () => download(frameCanvas, 'texmap-frame.png'));
+downloadComparison.addEventListener('click', () => download(comparisonCanvas, 'texmap-compare.png'));
+
 // Start-up as the window's: view and texture first, then the first pass.
 if (core._texmap_start() !== 0) {
   loadFailed(`The renderer could not start: ${NOT_ENOUGH_MEMORY}`);
@@ -649,6 +684,7 @@ if (core._texmap_start() !== 0) {
   // Ready: the controls work from now on.
   for (const control of document.querySelectorAll('input, button')) control.disabled = false;
   document.body.classList.add('ready');
+  updateDownloads();
   loadStatus.hidden = true;
   performance.mark('texmap-first-frame');
 }

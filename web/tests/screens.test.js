@@ -71,8 +71,7 @@ test.describe('a phone, 360 × 740 with touch', () => {
     const small = await page.evaluate(() => {
       const found = [];
       for (const element of document.querySelectorAll('input, button, a[href]')) {
-        const style = getComputedStyle(element);
-        if (element.hidden || style.display === 'none' || element.tabIndex < 0) continue;
+        if (!element.checkVisibility() || element.tabIndex < 0) continue;
         const box = (element.closest('label') ?? element).getBoundingClientRect();
         if (box.width < 44 || box.height < 44) found.push(`${element.id}: ${box.width} × ${box.height}`);
       }
