@@ -76,6 +76,7 @@ test('the page measured', async ({ browser, page }) => {
     lines.push(`continuous drag at 4x CPU throttling, side by side ${side ? 'on' : 'off'}: ` +
                `${redraws.toFixed(1)} redraws/s (${frames.toFixed(1)} animation frames/s; over ${DRAG_SECONDS} s)`);
   }
+  lines.push(`motion at 4x CPU throttling: ${(await throttledMotion(page)).toFixed(1)} redraws/s (over ${DRAG_SECONDS} s)`);
   for (const [what, text] of [['leading spaces, an integer', `${' '.repeat(1 << 20)}8`], ['digits, reported', '9'.repeat(1 << 20)]]) {
     const keystroke = await longFieldKeystroke(page, text);
     lines.push(`keystroke in a 1 MiB field (${what}) to the next frame: ${keystroke.toFixed(1)} ms (median of ${RUNS})`);
@@ -154,4 +155,22 @@ async function longFieldKeystroke(page, text, bare = false) {
     times.push(await page.evaluate(() => window.keyTime));
   }
   return median(times);
+}
+
+// The quad swinging (Turn) with the CPU slowed four times: redraws per second.
+async function throttledMotion(page) {
+  await openPage(page);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  try {
+    await page.locator('#play').click();
+    const start = await page.evaluate(() => [performance.now(), window.texmapRedrawCount()]);
+    await page.waitForTimeout(DRAG_SECONDS * 1000);
+    const end = await page.evaluate(() => [performance.now(), window.texmapRedrawCount()]);
+    await page.locator('#play').click();
+    return (end[1] - start[1]) / ((end[0] - start[0]) / 1000);
+  } finally {
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await cdp.detach();
+  }
 }
