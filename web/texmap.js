@@ -330,19 +330,21 @@ let addressTimer = 0;
 function writeAddress() {
   clearTimeout(addressTimer);
   addressTimer = 0;
-  lastAddressWrite = performance.now();
   const state = currentState();
   const textLength = state.texts.reduce((sum, text) => sum + text.length, 0);
   const fragment = textLength > MAX_LINK_LENGTH ? null : stateFragment(state);
   if (fragment === null || fragment.length > MAX_LINK_LENGTH) {
     // The address then names no picture rather than a wrong one.
     history.replaceState(null, '', location.pathname + location.search);
+    lastAddressWrite = performance.now();
     link.removeAttribute('href');
     linkNote.textContent = `The texts are too long for a link (${textLength} characters; a link holds at most ` +
       `${MAX_LINK_LENGTH}): the address leaves them out.`;
     return;
   }
   history.replaceState(null, '', `#${fragment}`);
+  // From the end of the write, so that the next one is the full interval later.
+  lastAddressWrite = performance.now();
   link.href = `#${fragment}`;
   linkNote.textContent = '';
 }

@@ -26,6 +26,17 @@ const changes = [
   { name: 'the mode', act: async (page) => { await page.locator('#RadioButton2').check(); } },
   { name: 'a drag', act: dragCorner2 },
   { name: 'side by side', act: async (page) => { await page.locator('#sideBySide').check(); await page.locator('#Edit1').fill('-50'); } },
+  { name: 'a handle moved from the keyboard', act: async (page) => {
+    await page.locator('#corner3').focus();
+    await page.keyboard.press('Shift+ArrowLeft');
+    await page.keyboard.press('PageUp');
+  } },
+  { name: 'the size choice', act: async (page) => { await page.locator('#sizeOne').check(); } },
+  { name: 'a stopped motion', act: async (page) => {
+    await page.locator('#play').click();
+    await page.waitForTimeout(300);
+    await page.locator('#play').click();
+  } },
   { name: 'live redrawing off, then Enter', act: async (page) => {
     await page.locator('#live').uncheck();
     await page.locator('#Edit7').fill('60');
@@ -43,7 +54,7 @@ for (const change of changes) {
     const opened = await context.newPage();
     await openPage(opened, new URL(address).hash);
     expect(await fieldTexts(opened)).toEqual(await fieldTexts(page));
-    for (const id of ['RadioButton2', 'TrackBar1', 'live', 'sideBySide']) {
+    for (const id of ['RadioButton2', 'TrackBar1', 'live', 'sideBySide', 'sizeOne']) {
       const value = (p) => p.locator(`#${id}`).evaluate((e) => (e.type === 'range' ? e.value : e.checked));
       expect(await value(opened), id).toBe(await value(page));
     }
@@ -71,7 +82,7 @@ test('during a drag the address changes at most every 250 ms and holds its end a
   const writes = await page.evaluate(() => window.addressWrites);
   // The first is the load's; the last, the release's, comes when it comes.
   expect(writes.length).toBeGreaterThan(2);
-  for (let i = 1; i < writes.length - 1; ++i) expect(writes[i] - writes[i - 1]).toBeGreaterThanOrEqual(249);
+  for (let i = 1; i < writes.length - 1; ++i) expect(writes[i] - writes[i - 1]).toBeGreaterThanOrEqual(250);
 });
 
 test('Back and Forward show exactly the states that were', async ({ page }) => {
