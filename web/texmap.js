@@ -34,6 +34,7 @@ const link = byId('link');
 const view = byId('view');
 const sizeFit = byId('sizeFit');
 const sizeOne = byId('sizeOne');
+const textureChoice = byId('texture');
 
 // A renderer that cannot start says what failed and what to do, in place
 // of the picture; the controls stay disabled, as index.html has them.
@@ -101,6 +102,7 @@ function pageSettings() {
     live: live.defaultChecked,
     sideBySide: sideBySide.defaultChecked,
     fit: sizeFit.defaultChecked,
+    texture: 'builtin',
     minRepeat: core._texmap_min_repeat(),
     maxRepeat: core._texmap_max_repeat(),
   };
@@ -254,6 +256,7 @@ function currentState() {
     live: live.checked,
     sideBySide: sideBySide.checked,
     fit: sizeFit.checked,
+    texture: textureChoice.value,
   };
 }
 
@@ -267,6 +270,7 @@ function stateFragment(state) {
   fragment.set('side', onOff(state.sideBySide));
   fragment.set('live', onOff(state.live));
   fragment.set('size', state.fit ? 'fit' : '1:1');
+  fragment.set('texture', state.texture);
   return fragment.toString();
 }
 
@@ -277,7 +281,7 @@ function fragmentState(text) {
   const fragment = new URLSearchParams(text);
   const state = {
     mode: settings.mode, repeat: settings.repeat, texts: [...settings.texts],
-    live: settings.live, sideBySide: settings.sideBySide, fit: settings.fit,
+    live: settings.live, sideBySide: settings.sideBySide, fit: settings.fit, texture: settings.texture,
   };
   const mode = fragment.get('mode');
   if (mode === 'affine') state.mode = 0;
@@ -295,6 +299,8 @@ function fragmentState(text) {
     if (value === 'on') state[name] = true;
     if (value === 'off') state[name] = false;
   }
+  const texture = fragment.get('texture');
+  if (TEXTURES.includes(texture)) state.texture = texture;
   const size = fragment.get('size');
   if (size === 'fit') state.fit = true;
   if (size === '1:1') state.fit = false;
@@ -310,7 +316,16 @@ function applyState(state) {
   sideBySide.checked = state.sideBySide;
   comparisonView.hidden = !state.sideBySide;
   (state.fit ? sizeFit : sizeOne).checked = true;
+  useTexture(state.texture);
   layoutView();
+}
+
+// The texture, by its name in the link; the texture view shows it.
+const TEXTURES = ['builtin', 'checkerboard', 'grid'];
+function useTexture(name) {
+  textureChoice.value = name;
+  core._texmap_use_texture(TEXTURES.indexOf(name));
+  showPicture(byId('Image1'), core._texmap_texture(), 128, 128);
 }
 
 // The address follows every change, but at most every ADDRESS_INTERVAL ms:
@@ -579,6 +594,11 @@ function layoutView() {
   placeHandles();
 }
 window.addEventListener('resize', layoutView);
+textureChoice.addEventListener('change', () => {
+  useTexture(textureChoice.value);
+  stateChanged();
+  redrawIfLive();
+});
 for (const choice of [sizeFit, sizeOne]) choice.addEventListener('change', () => { layoutView(); stateChanged({ picture: false }); });
 
 // A mode chosen from the keyboard draws even with live redrawing off: the
@@ -769,7 +789,7 @@ if (core._texmap_start() !== 0) {
   redraw();
   writeAddress();
   // Ready: the controls work from now on.
-  for (const control of document.querySelectorAll('input, button')) control.disabled = false;
+  for (const control of document.querySelectorAll('input, button, select')) control.disabled = false;
   document.body.classList.add('ready');
   updateDownloads();
   loadStatus.hidden = true;

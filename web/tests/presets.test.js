@@ -17,7 +17,8 @@ for (const preset of presets) {
     const link = page.locator(`#preset${preset.n}`);
     await expect(link).toHaveText(preset.name);
     await link.click();
-    expect(await fieldTexts(page)).toEqual(preset.texts);
+    // A link within the page takes effect when its hashchange comes.
+    await expect.poll(() => fieldTexts(page)).toEqual(preset.texts);
     await expect(page.locator('#RadioButton1')).toBeChecked();
     await expect(page.locator('#TrackBar1')).toHaveValue('2');
     const native = renderNatively({ texts: preset.texts, compare: true });

@@ -78,13 +78,14 @@ function ppmToRgba(ppm) {
 
 // texmap-render over the same texts: { frame, comparison } as RGBA when the
 // pass succeeds, { message } (its report) when it fails.
-export function renderNatively({ mode = 'affine', repeat = 2, texts = DEFAULT_TEXTS, compare = false }) {
+export function renderNatively({ mode = 'affine', repeat = 2, texts = DEFAULT_TEXTS, compare = false, texture }) {
   const dir = mkdtempSync(path.join(tmpdir(), 'texmap-web-'));
   try {
     const frameFile = path.join(dir, 'frame.ppm');
     const compareFile = path.join(dir, 'compare.ppm');
     const args = ['--mode', mode, '--repeat', String(repeat), '--output', frameFile];
     if (compare) args.push('--compare', compareFile);
+    if (texture) args.push('--texture', texture);
     const run = spawnSync(texmapRender, [...args, '--', ...texts], { encoding: 'utf8' });
     if (run.error) throw run.error;
     if (run.status === 1) return { message: run.stderr.replace(/\n$/, '') };
