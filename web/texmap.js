@@ -323,6 +323,10 @@ function applyState(state) {
 // The texture, by its name in the link; the texture view shows it.
 const TEXTURES = ['builtin', 'checkerboard', 'grid'];
 function useTexture(name) {
+  if (name !== 'own') {
+    byId('texture').querySelector('option[value="own"]').disabled = true;
+    byId('textureNote').textContent = '';
+  }
   textureChoice.value = name;
   core._texmap_use_texture(TEXTURES.indexOf(name));
   showPicture(byId('Image1'), core._texmap_texture(), 128, 128);
@@ -594,7 +598,52 @@ function layoutView() {
   placeHandles();
 }
 window.addEventListener('resize', layoutView);
+// A picture of the user's own, from the file picker or dropped on the
+// texture view: its top-left 128 × 128 pixels, as texmap-render --texture
+// takes a file's, refused with texmap-render's words when it is smaller or
+// cannot be read. It cannot be part of a link, which says so.
+const textureNote = byId('textureNote');
+const ownOption = textureChoice.querySelector('option[value="own"]');
+async function useOwnPicture(file) {
+  let bitmap;
+  try {
+    bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+  } catch {
+    textureNote.textContent = `cannot read the texture picture '${file.name}': no picture format this browser reads.`;
+    return;
+  }
+  if (bitmap.width < 128 || bitmap.height < 128) {
+    textureNote.textContent = `the texture picture '${file.name}' is ${bitmap.width}x${bitmap.height} pixels; ` +
+      'it must be at least 128x128.';
+    bitmap.close();
+    return;
+  }
+  const canvas = new OffscreenCanvas(128, 128);
+  const context = canvas.getContext('2d');
+  context.drawImage(bitmap, 0, 0);
+  bitmap.close();
+  core.HEAPU8.set(context.getImageData(0, 0, 128, 128).data, core._texmap_own_texture());
+  core._texmap_use_own_texture();
+  showPicture(byId('Image1'), core._texmap_texture(), 128, 128);
+  ownOption.disabled = false;
+  textureChoice.value = 'own';
+  textureNote.textContent = `Your own picture '${file.name}': not part of the link.`;
+  stateChanged();
+  redrawIfLive();
+}
+byId('textureFile').addEventListener('change', (event) => {
+  if (event.target.files[0]) useOwnPicture(event.target.files[0]);
+});
+const textureView = byId('Image1');
+textureView.addEventListener('dragover', (event) => event.preventDefault());
+textureView.addEventListener('drop', (event) => {
+  event.preventDefault();
+  if (event.dataTransfer.files[0]) useOwnPicture(event.dataTransfer.files[0]);
+});
 textureChoice.addEventListener('change', () => {
+  if (textureChoice.value === 'own') return;
+  ownOption.disabled = true;
+  textureNote.textContent = '';
   useTexture(textureChoice.value);
   stateChanged();
   redrawIfLive();

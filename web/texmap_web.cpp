@@ -265,3 +265,27 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_use_texture(int32_t which) {
 }
 
 }  // extern "C"
+
+// A picture of the user's own: the page decodes it, checks its size and
+// writes its top-left 128 × 128 pixels here as a canvas gives them (bytes
+// red, green, blue, alpha, row by row), and the table is captured from them
+// as texmap-render --texture captures a file's pixels (red, green and blue;
+// alpha is not part of a texel).
+namespace texmap {
+namespace {
+unsigned char ownTexture[kTextureSize * kTextureSize * 4];
+}  // namespace
+}  // namespace texmap
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE unsigned char* texmap_own_texture() { return ownTexture; }
+
+EMSCRIPTEN_KEEPALIVE void texmap_use_own_texture() {
+    CaptureTexture([](int32_t column, int32_t row) {
+        const unsigned char* p = ownTexture + (static_cast<std::size_t>(row) * kTextureSize + column) * 4;
+        return static_cast<TColor>(p[0]) | static_cast<TColor>(p[1]) << 8 | static_cast<TColor>(p[2]) << 16;
+    });
+}
+
+}  // extern "C"
