@@ -1,7 +1,9 @@
 // The page's half of texmap: the window's controls and rules around the
 // WebAssembly renderer (texmap-core.mjs, built from web/texmap_web.cpp),
-// with live redrawing, the comparison view, corner dragging and a link that
-// holds the state.
+// and what the page adds: its load failures explained, live redrawing once
+// per animation frame, the address and link that hold the whole state, the
+// corner handles, the picture's scale, text alternatives, the comparison
+// view, starting points, textures, downloads and motion, in that order.
 
 // From here on this file reports its own failures (index.html reports
 // those before it runs).
