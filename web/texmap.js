@@ -3,7 +3,7 @@
 // and what the page adds: its load failures explained, live redrawing once
 // per animation frame, the address and link that hold the whole state, the
 // corner handles, the picture's scale, text alternatives, the comparison
-// view, starting points, textures, downloads and motion, in that order.
+// view, starting points, textures, downloads and motion.
 
 // From here on this file reports its own failures (index.html reports
 // those before it runs).
