@@ -73,7 +73,13 @@ TCoordinateTexts InputTexts() {
     return texts;
 }
 
-TRenderMode ModeOf(int32_t mode) { return mode == 0 ? rmAffine : rmPerspective; }
+// The page's mode numbers: 0 affine, 1 perspective, 2 subdivided; any
+// other is perspective, as the window takes every mode but affine.
+TRenderMode ModeOf(int32_t mode) { return mode == 0 ? rmAffine : mode == 2 ? rmSubdivided : rmPerspective; }
+
+// The subdivided mode's span length for every pass from here on
+// (texmap_set_span).
+int32_t spanLength = kDefaultSpan;
 
 // The page shows a report as the window does: the field's characters that
 // would reorder or hide in it made visible, and a long text as its start,
@@ -93,6 +99,7 @@ enum TText : int32_t {
     txPerspectiveTitle = 2,
     txDefaultField = 3,  // to 14
     txNotEnoughMemory = 15,
+    txSubdividedTitle = 16,  // at the span length set
 };
 
 }  // namespace
@@ -139,7 +146,7 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_draw(int32_t mode, int32_t repeat) {
     corners.reset();
     TPassOutcome outcome;
     try {
-        outcome = RunDemoPass(TDemoInputs{InputTexts(), repeat, ModeOf(mode)}, {});
+        outcome = RunDemoPass(TDemoInputs{InputTexts(), repeat, ModeOf(mode), spanLength}, {});
         corners = outcome.corners;
         if (outcome.failure) message = ShownMessage(*outcome.failure);
     } catch (const std::bad_alloc&) {
@@ -153,16 +160,19 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_draw(int32_t mode, int32_t repeat) {
     return kReachedFill | kPresented;
 }
 
-// What texmap-render --compare draws from the corners of the last pass, if
-// its texts converted: both modes, the given one first, and then affine,
-// perspective and their difference side by side. Returns 1 when the picture
-// is new, 0 with a message naming the mode that failed.
+// The side-by-side picture from the corners of the last pass, if its texts
+// converted. For affine and perspective what texmap-render --compare draws:
+// both modes, the given one first, and then affine, perspective and their
+// difference side by side; for subdivided the three mappers, affine |
+// subdivided | perspective (RunThreeModes). Returns 1 when the picture is
+// new, 0 with a message naming the mode that failed.
 EMSCRIPTEN_KEEPALIVE int32_t texmap_compare(int32_t mode, int32_t repeat) {
     message.clear();
     if (!corners) return 0;
     TComparisonOutcome outcome;
     try {
-        outcome = RunComparison(*corners, repeat, ModeOf(mode));
+        outcome = ModeOf(mode) == rmSubdivided ? RunThreeModes(*corners, repeat, spanLength)
+                                               : RunComparison(*corners, repeat, ModeOf(mode));
     } catch (const std::bad_alloc&) {
         message = Reported(kNotEnoughMemory);
         return 0;
@@ -183,7 +193,7 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_time_passes(int32_t mode, int32_t repeat, in
     std::copy(corners->begin(), corners->end(), coords);
     int32_t done = 0;
     try {
-        for (; done < count; ++done) DrawPolygon(coords, SliderRepeat(repeat), ModeOf(mode), nullptr);
+        for (; done < count; ++done) DrawPolygon(coords, SliderRepeat(repeat), ModeOf(mode), spanLength, nullptr);
     } catch (const EFloatError&) {
     }
     return done;
@@ -201,9 +211,21 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_max_repeat() { return kMaxRepeat; }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_default_repeat() { return kDefaultRepeat; }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_default_mode() { return kDefaultMode == rmAffine ? 0 : 1; }
 
+// The subdivided mode's span length: its range and default, and the one the
+// passes from now on take (any value is taken into the range; returned as
+// taken).
+EMSCRIPTEN_KEEPALIVE int32_t texmap_min_span() { return kMinSpan; }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_max_span() { return kMaxSpan; }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_default_span() { return kDefaultSpan; }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_set_span(int32_t length) {
+    spanLength = std::clamp(length, kMinSpan, kMaxSpan);
+    return spanLength;
+}
+
 // The page's texts from the programs' own (UTF-8): 0 the start title, 1 and
 // 2 the affine and the perspective title, 3 to 14 the default field texts,
-// 15 the report when memory runs out.
+// 15 the report when memory runs out, 16 the subdivided title at the span
+// length set (texmap_set_span).
 // The text stays until the next call; texmap_text_length gives its bytes.
 EMSCRIPTEN_KEEPALIVE const char* texmap_text(int32_t which) {
     if (which == txStartTitle) text = kStartTitle;
@@ -211,6 +233,7 @@ EMSCRIPTEN_KEEPALIVE const char* texmap_text(int32_t which) {
     else if (which == txPerspectiveTitle) text = ModeTitle(rmPerspective);
     else if (which >= txDefaultField && which < txDefaultField + 12) text = DefaultFieldTexts()[which - txDefaultField];
     else if (which == txNotEnoughMemory) text = Reported(kNotEnoughMemory);
+    else if (which == txSubdividedTitle) text = ModeTitle(rmSubdivided, spanLength);
     else text.clear();
     return text.data();
 }
