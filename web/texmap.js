@@ -20,6 +20,8 @@ const byId = (id) => document.getElementById(id);
 const fields = Array.from({ length: 12 }, (_, i) => byId(`Edit${i + 1}`));
 const affineButton = byId('RadioButton1');
 const perspectiveButton = byId('RadioButton2');
+const subdividedButton = byId('modeSubdivided');
+const spanChoice = byId('span');
 const slider = byId('TrackBar1');
 const repeatLabel = byId('lblRepeat');
 const redrawButton = byId('SpeedButton1');
@@ -111,6 +113,9 @@ function pageSettings() {
     texture: 'builtin',
     minRepeat: core._texmap_min_repeat(),
     maxRepeat: core._texmap_max_repeat(),
+    span: core._texmap_default_span(),
+    minSpan: core._texmap_min_span(),
+    maxSpan: core._texmap_max_span(),
   };
 }
 const settings = pageSettings();
@@ -122,6 +127,10 @@ slider.max = String(maxRepeat);
 for (let repeat = minRepeat; repeat <= maxRepeat; ++repeat) {
   byId('ticks').append(new Option('', String(repeat)));
 }
+// The span lengths to choose from: the powers of two in the module's range.
+const SPANS = [];
+for (let span = settings.minSpan; span <= settings.maxSpan; span *= 2) SPANS.push(span);
+for (const span of SPANS) spanChoice.append(new Option(String(span), String(span)));
 frameCanvas.width = core._texmap_frame_width();
 frameCanvas.height = core._texmap_frame_height();
 comparisonCanvas.width = 3 * frameCanvas.width;
@@ -130,9 +139,28 @@ comparisonCanvas.height = frameCanvas.height;
 // Whether the picture on show came from a pass, so its corners can be dragged.
 let picturePresented = false;
 
+// The module's mode numbers: 0 affine, 1 perspective, 2 subdivided.
+const MODE_NAMES = ['affine', 'perspective', 'subdivided'];
 function currentMode() {
-  // Only the first button is consulted, as in the window.
+  // Of the window's two, only the first button is consulted, as in the window.
+  if (subdividedButton.checked) return 2;
   return affineButton.checked ? 0 : 1;
+}
+
+// The span length the module's passes take, from the span control.
+function currentSpan() {
+  return core._texmap_set_span(Number(spanChoice.value));
+}
+
+// The title a pass in `mode` sets: the subdivided one names the span length.
+function modeTitle(mode) {
+  return mode === 2 ? moduleText(16) : settings.modeTitles[mode];
+}
+
+// The span control takes the focus (and the Tab stop) only while the
+// subdivided mode is chosen, so the window's Tab order stays as it is.
+function updateSpanControl() {
+  if (document.body.classList.contains('ready')) spanChoice.disabled = !subdividedButton.checked;
 }
 
 function setTitle(text) {
@@ -183,8 +211,9 @@ function redraw({ focusBadField = false } = {}) {
   }
   const mode = currentMode();
   const repeat = Number(slider.value);
+  currentSpan();
   const result = core._texmap_draw(mode, repeat);
-  if (result & REACHED_FILL) setTitle(settings.modeTitles[mode]);
+  if (result & REACHED_FILL) setTitle(modeTitle(mode));
   const bad = result & PRESENTED ? -1 : core._texmap_bad_field();
   if (result & PRESENTED) {
     showPicture(frameCanvas, core._texmap_picture(), core._texmap_frame_width(), core._texmap_frame_height());
@@ -225,15 +254,25 @@ function updateDownloads() {
   byId('downloadComparison').disabled = !comparisonCurrent;
 }
 
-// What texmap-render --compare draws for the same corners, repeat and mode.
+// What texmap-render --compare draws for the same corners, repeat and mode;
+// in the subdivided mode the three mappers instead, affine | subdivided |
+// perspective (texmap_compare; the caption and text alternative say which).
 // A pass that fails leaves the comparison before it greyed out under its
 // report, as prominent as the main one: the mode that failed, or, when the
 // texts did not convert, the main report.
+function comparisonPanels(mode) {
+  if (mode !== 2) return ['affine', 'perspective', 'where they differ'];
+  return ['affine', `subdivided every ${spanChoice.value} ${spanChoice.value === '1' ? 'pixel' : 'pixels'}`,
+    'perspective'];
+}
 function drawComparison(mode, repeat) {
   const drawn = core._texmap_compare(mode, repeat);
   if (drawn) {
     showPicture(comparisonCanvas, core._texmap_comparison(), 3 * core._texmap_frame_width(), core._texmap_frame_height());
-    comparisonCanvas.setAttribute('aria-label', `Side by side: affine, perspective and where they differ; ${describeCorners()}.`);
+    const panels = comparisonPanels(mode);
+    byId('comparisonCaption').textContent = panels.join(' | ');
+    comparisonCanvas.setAttribute('aria-label',
+      `Side by side: ${panels[0]}, ${panels[1]} and ${panels[2]}; ${describeCorners()}.`);
   }
   comparisonMessage.textContent = drawn ? '' : moduleMessage() || messageBox.textContent;
   comparisonView.classList.toggle('stale', !drawn);
@@ -248,7 +287,8 @@ function describeCorners() {
   return corners.join(', ');
 }
 function describePicture(mode, repeat) {
-  return `The polygon in ${mode === 0 ? 'affine' : 'perspective'} mapping, the texture repeated ${repeat} ` +
+  const mapping = mode === 2 ? `subdivided (every ${spanChoice.value} pixels)` : MODE_NAMES[mode];
+  return `The polygon in ${mapping} mapping, the texture repeated ${repeat} ` +
     `${repeat === 1 ? 'time' : 'times'} along each side; ${describeCorners()}.`;
 }
 
@@ -261,6 +301,7 @@ function redrawIfLive() {
 function currentState() {
   return {
     mode: currentMode(),
+    span: Number(spanChoice.value),
     repeat: Number(slider.value),
     texts: fields.map((field) => field.value),
     live: live.checked,
@@ -274,13 +315,14 @@ const onOff = (value) => (value ? 'on' : 'off');
 
 function stateFragment(state) {
   const fragment = new URLSearchParams();
-  fragment.set('mode', state.mode === 0 ? 'affine' : 'perspective');
+  fragment.set('mode', MODE_NAMES[state.mode]);
   fragment.set('repeat', String(state.repeat));
   fields.forEach((field, i) => fragment.set(field.id, state.texts[i]));
   fragment.set('side', onOff(state.sideBySide));
   fragment.set('live', onOff(state.live));
   fragment.set('size', state.fit ? 'fit' : '1:1');
   fragment.set('texture', state.texture);
+  fragment.set('span', String(state.span));
   return fragment.toString();
 }
 
@@ -290,12 +332,15 @@ function stateFragment(state) {
 function fragmentState(text) {
   const fragment = new URLSearchParams(text);
   const state = {
-    mode: settings.mode, repeat: settings.repeat, texts: [...settings.texts],
+    mode: settings.mode, span: settings.span, repeat: settings.repeat, texts: [...settings.texts],
     live: settings.live, sideBySide: settings.sideBySide, fit: settings.fit, texture: settings.texture,
   };
   const mode = fragment.get('mode');
   if (mode === 'affine') state.mode = 0;
   if (mode === 'perspective') state.mode = 1;
+  if (mode === 'subdivided') state.mode = 2;
+  const span = fragment.get('span');
+  if (span !== null && /^[0-9]+$/.test(span) && SPANS.includes(Number(span))) state.span = Number(span);
   const repeat = fragment.get('repeat');
   if (repeat !== null && /^[0-9]+$/.test(repeat) && Number(repeat) >= minRepeat && Number(repeat) <= maxRepeat) {
     state.repeat = Number(repeat);
@@ -318,7 +363,9 @@ function fragmentState(text) {
 }
 
 function applyState(state) {
-  (state.mode === 0 ? affineButton : perspectiveButton).checked = true;
+  [affineButton, perspectiveButton, subdividedButton][state.mode].checked = true;
+  spanChoice.value = String(state.span);
+  updateSpanControl();
   slider.value = String(state.repeat);
   repeatLabel.textContent = slider.value;
   fields.forEach((field, i) => { field.value = state.texts[i]; });
@@ -664,12 +711,13 @@ for (const choice of [sizeFit, sizeOne]) choice.addEventListener('change', () =>
 // redraw button takes no focus, so the keyboard could not draw it otherwise.
 // Enter on a mode button or the slider draws too, as in a field.
 let modeKey = false;
-for (const button of [affineButton, perspectiveButton]) {
+for (const button of [affineButton, perspectiveButton, subdividedButton]) {
   button.addEventListener('keydown', (event) => {
     modeKey = event.key.startsWith('Arrow') || event.key === ' ';
     if (event.key === 'Enter') redraw({ focusBadField: true });
   });
   button.addEventListener('change', () => {
+    updateSpanControl();
     stateChanged();
     if (modeKey) scheduleRedraw();
     else redrawIfLive();
@@ -677,6 +725,11 @@ for (const button of [affineButton, perspectiveButton]) {
   });
   button.addEventListener('pointerdown', () => { modeKey = false; });
 }
+// A span length drawn as the slider's repeat is: live, or on Enter.
+spanChoice.addEventListener('change', () => { stateChanged(); redrawIfLive(); });
+spanChoice.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter') redraw({ focusBadField: true });
+});
 slider.addEventListener('input', sliderMoved);
 slider.addEventListener('keydown', (event) => {
   if (event.key === 'Enter') redraw({ focusBadField: true });
@@ -850,6 +903,7 @@ if (core._texmap_start() !== 0) {
   // Ready: the controls work from now on.
   for (const control of document.querySelectorAll('input, button, select')) control.disabled = false;
   document.body.classList.add('ready');
+  updateSpanControl();
   updateDownloads();
   loadStatus.hidden = true;
   performance.mark('texmap-first-frame');
@@ -866,6 +920,7 @@ window.texmapMotionSwing = () => (motion ? motion.swing : 0);
 // last pass, in milliseconds each.
 window.texmapTimePasses = (count) => {
   const start = performance.now();
+  currentSpan();
   const done = core._texmap_time_passes(currentMode(), Number(slider.value), count);
   return done > 0 ? (performance.now() - start) / done : NaN;
 };

@@ -88,7 +88,8 @@ function ppmToRgba(ppm) {
 
 // texmap-render over the same texts: { frame, comparison } as RGBA when the
 // pass succeeds, { message } (its report) when it fails.
-export function renderNatively({ mode = 'affine', repeat = 2, texts = DEFAULT_TEXTS, compare = false, texture }) {
+// `span`: the subdivided mode's span length (--span).
+export function renderNatively({ mode = 'affine', repeat = 2, texts = DEFAULT_TEXTS, compare = false, texture, span }) {
   const dir = mkdtempSync(path.join(tmpdir(), 'texmap-web-'));
   try {
     const frameFile = path.join(dir, 'frame.ppm');
@@ -96,6 +97,7 @@ export function renderNatively({ mode = 'affine', repeat = 2, texts = DEFAULT_TE
     const args = ['--mode', mode, '--repeat', String(repeat), '--output', frameFile];
     if (compare) args.push('--compare', compareFile);
     if (texture) args.push('--texture', texture);
+    if (span !== undefined) args.push('--span', String(span));
     const run = spawnSync(texmapRender, [...args, '--', ...texts], { encoding: 'utf8' });
     if (run.error) throw run.error;
     if (run.status === 1) return { message: run.stderr.replace(/\n$/, '') };
