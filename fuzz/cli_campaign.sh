@@ -18,7 +18,7 @@ declare -A statuses=()
 pick() { local -n list=$1; printf '%s' "${list[RANDOM % ${#list[@]}]}"; }
 # Mostly a good value, so that runs get past the option checks.
 choose() { if [ $((RANDOM % 3)) -ne 0 ]; then pick "$1"; else pick "$2"; fi; }
-good_modes=(affine perspective)
+good_modes=(affine perspective subdivided)
 good_counts=(1 2 3 8)
 # 100000 passes are valid but take minutes under the sanitizers: not a hang.
 bad_passes=(0 -1 two '' $'3\n' 100001 2147483648)
@@ -26,7 +26,9 @@ good_sizes=(400x289 40x30 1x1 16x1024 7x3)
 
 numbers=(0 1 -1 5 20 80 -80 100 -100 1000 2147483647 -2147483648 2147483648 '$7FFFFFFF' '$80000000' '$50'
          ' 12' '12 ' abc '' '+3' '--' '-0' 99999999999 $'3\n')
-modes=(affine perspective linear '' AFFINE)
+modes=(affine perspective subdivided linear '' AFFINE)
+good_spans=(1 2 16 64 16384)
+spans=(0 -1 16385 2147483648 eight '' $'8\n' 08)
 counts=(1 2 3 8 0 9 -1 two '' $'3\n' 100000 100001)
 sizes=(400x289 40x30 1x1 16x1024 0x5 5x0 4x4 400 x 40x28$'\n' 16385x1 100x1025)
 
@@ -63,7 +65,7 @@ while [ "$SECONDS" -lt "$end" ]; do
   dir="$(fresh_folder)"
   args=()
   for _ in $(seq $((RANDOM % 5))); do
-    case $((RANDOM % 9)) in
+    case $((RANDOM % 10)) in
       0) args+=(--mode "$(choose good_modes modes)") ;;
       1) args+=(--repeat "$(choose good_counts counts)") ;;
       2) args+=(--size "$(choose good_sizes sizes)") ;;
@@ -73,6 +75,9 @@ while [ "$SECONDS" -lt "$end" ]; do
       6) args+=(--compare "$(pick targets)") ;;
       7) args+=(--passes "$(choose good_counts bad_passes)") ;;
       8) [ $((RANDOM % 4)) -eq 0 ] && args+=("$(pick numbers)") ;;
+      # Valid only after --mode subdivided: mostly with it.
+      9) [ $((RANDOM % 3)) -eq 0 ] || args+=(--mode subdivided)
+         args+=(--span "$(choose good_spans spans)") ;;
     esac
   done
   # Mostly the window's corners with one text changed, so that many runs
