@@ -4,6 +4,7 @@
 // them from here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "coordinate_fields.h"
@@ -18,11 +19,13 @@ inline constexpr int32_t kDefaultCorners[12] = {-80, 80, 5, 80, 80, 20, 80, -80,
 inline constexpr int32_t kDefaultRepeat = 2;
 inline constexpr TRenderMode kDefaultMode = rmAffine;
 // The span length of the subdivided mode (rmSubdivided): the perspective
-// division at every N-th column. The front ends take 1 to 16384, the widest
-// row texmap-render draws (kMaxRenderWidth): beyond it every row is one span.
+// division at every N-th column. The front ends take 1 to 16384, the width
+// of the widest frame texmap-render draws; SpanInRange takes any other
+// value to the nearer end.
 inline constexpr int32_t kDefaultSpan = kDefaultSpanLength;
 inline constexpr int32_t kMinSpan = 1;
 inline constexpr int32_t kMaxSpan = 16384;
+constexpr int32_t SpanInRange(int32_t spanLength) { return std::clamp(spanLength, kMinSpan, kMaxSpan); }
 // The window's render view (400 × 289), as the renderer names it.
 inline constexpr int32_t kDefaultViewWidth = kWindowViewWidth;
 inline constexpr int32_t kDefaultViewHeight = kWindowViewHeight;

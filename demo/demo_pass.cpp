@@ -43,7 +43,7 @@ bool DrawCorners(const TCorners& corners, int32_t repeat, TRenderMode mode, int3
     std::copy(corners.begin(), corners.end(), coords);
     try {
         DrawPolygon(coords, std::clamp(repeat, kMinRepeat, kMaxRepeat), mode,
-                    std::clamp(spanLength, kMinSpan, kMaxSpan), onBeforeFill);
+                    SpanInRange(spanLength), onBeforeFill);
     } catch (const EFloatError& error) {
         std::string message = error.what();
         if (inComparison) message += ComparisonPassContext(mode);
@@ -62,8 +62,8 @@ TPassOutcome RunDemoPass(const TDemoInputs& inputs, std::string_view titleBefore
     outcome.presented = DrawCorners(*outcome.corners, inputs.repeat, inputs.mode, inputs.spanLength,
                                     outcome.failure, false, [&](TRenderMode mode) {
                                         outcome.reachedFill = true;
-                                        outcome.title = TitleAfterPass(
-                                            titleBefore, true, mode, std::clamp(inputs.spanLength, kMinSpan, kMaxSpan));
+                                        outcome.title =
+                                            TitleAfterPass(titleBefore, true, mode, SpanInRange(inputs.spanLength));
                                         if (onTitleChanged) onTitleChanged(outcome.title);
                                     });
     return outcome;

@@ -1,5 +1,5 @@
-// The titles of the window (and of the web page and texmap-render), and
-// which one a pass leaves.
+// The titles of the window (and of the web page), and which one a pass
+// leaves.
 #pragma once
 
 #include <cstdint>

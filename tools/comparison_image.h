@@ -6,7 +6,8 @@
 namespace texmap {
 
 // The picture --compare writes: affine | perspective | difference, side by
-// side (with --mode subdivided the subdivided frame in affine's place) (3 × width by height). The difference panel shows the affine frame
+// side (3 × width by height; with --mode subdivided the subdivided frame
+// takes affine's place). The difference panel shows the affine frame
 // dimmed to grey where the two frames agree, and the perspective frame in
 // shades of the marker colour where they differ: ComparisonPanel, which the
 // web page draws too. Both frames must have the same size. Null when either

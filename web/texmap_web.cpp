@@ -218,7 +218,7 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_min_span() { return kMinSpan; }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_max_span() { return kMaxSpan; }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_default_span() { return kDefaultSpan; }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_set_span(int32_t length) {
-    spanLength = std::clamp(length, kMinSpan, kMaxSpan);
+    spanLength = SpanInRange(length);
     return spanLength;
 }
 
