@@ -152,6 +152,11 @@ function currentSpan() {
   return core._texmap_set_span(Number(spanChoice.value));
 }
 
+// "every 16 pixels", "every pixel": the span length as the subdivided title says it.
+function everySpan() {
+  return spanChoice.value === '1' ? 'every pixel' : `every ${spanChoice.value} pixels`;
+}
+
 // The title a pass in `mode` sets: the subdivided one names the span length.
 function modeTitle(mode) {
   return mode === 2 ? moduleText(16) : settings.modeTitles[mode];
@@ -262,8 +267,7 @@ function updateDownloads() {
 // texts did not convert, the main report.
 function comparisonPanels(mode) {
   if (mode !== 2) return ['affine', 'perspective', 'where they differ'];
-  return ['affine', `subdivided every ${spanChoice.value} ${spanChoice.value === '1' ? 'pixel' : 'pixels'}`,
-    'perspective'];
+  return ['affine', `subdivided ${everySpan()}`, 'perspective'];
 }
 function drawComparison(mode, repeat) {
   const drawn = core._texmap_compare(mode, repeat);
@@ -287,7 +291,7 @@ function describeCorners() {
   return corners.join(', ');
 }
 function describePicture(mode, repeat) {
-  const mapping = mode === 2 ? `subdivided (every ${spanChoice.value} pixels)` : MODE_NAMES[mode];
+  const mapping = mode === 2 ? `subdivided (${everySpan()})` : MODE_NAMES[mode];
   return `The polygon in ${mapping} mapping, the texture repeated ${repeat} ` +
     `${repeat === 1 ? 'time' : 'times'} along each side; ${describeCorners()}.`;
 }
@@ -436,7 +440,9 @@ function stateChanged({ picture = true } = {}) {
   if (addressTimer) return;
   const wait = lastAddressWrite + ADDRESS_INTERVAL - performance.now();
   if (wait <= 0) writeAddress();
-  else addressTimer = setTimeout(writeAddress, wait);
+  // Rounded up: the browser cuts a timeout to whole milliseconds, which
+  // would write up to a millisecond before the interval is over.
+  else addressTimer = setTimeout(writeAddress, Math.ceil(wait));
 }
 
 // Whatever is still waiting is written now (the end of a drag; before the

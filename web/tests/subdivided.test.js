@@ -46,6 +46,7 @@ test('the subdivided mode and its span length from the keyboard, drawn as texmap
   expect(spans.slice(0, 9)).toEqual([1, 2, 4, 8, 16, 32, 64, 128, 256]);
   await page.locator('#span').selectOption('1');
   await expect(page).toHaveTitle('Perspective Texture Mapping Test: SUBDIVIDED (every pixel)');
+  await expect(page.locator('#Image2')).toHaveAttribute('aria-label', /^The polygon in subdivided \(every pixel\) mapping,/);
   expectSameFrame(await canvasPixels(page, 'Image2'), renderNatively({ mode: 'perspective' }).frame, 'every pixel');
 
   // Back to a window mode: the span control leaves the Tab order again.
