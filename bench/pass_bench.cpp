@@ -76,6 +76,21 @@ const TPassCase kCases[] = {
     {"extreme-slant", {-214748344, 214748350, 1, 214748344, 100, 3, 1000, -214748350, 1, -300, -200, 7}, false},
 };
 
+// The modes timed: the two whole-row ones and the subdivided one at two
+// span lengths, the one a 1990s renderer would choose and a long one.
+struct TModeCase {
+    const char* name;
+    TRenderMode mode;
+    int32_t spanLength;
+};
+
+const TModeCase kModes[] = {
+    {"affine", rmAffine, kDefaultSpanLength},
+    {"perspective", rmPerspective, kDefaultSpanLength},
+    {"subdivided-16", rmSubdivided, 16},
+    {"subdivided-64", rmSubdivided, 64},
+};
+
 TScanLine gReferenceTable[kMaxViewHeight];
 TRaster gReferenceFrame;
 
@@ -91,7 +106,8 @@ void Setup() {
 
 enum class TWay { Renderer, RendererRowByRow, Reference };
 
-void RunPass(benchmark::State& state, const TPassCase& c, TRenderMode mode, TWay way) {
+void RunPass(benchmark::State& state, const TPassCase& c, TModeCase m, TWay way) {
+    const TRenderMode mode = m.mode;
     Setup();
     const TFillLoops loops = way == TWay::RendererRowByRow ? RowByRow(ProcessorFillLoops()) : ProcessorFillLoops();
     const bool reference = way == TWay::Reference;
@@ -100,9 +116,9 @@ void RunPass(benchmark::State& state, const TPassCase& c, TRenderMode mode, TWay
         try {
             if (reference)
                 reference::DrawPolygon(c.coords, 2, mode, gReferenceTable, gReferenceFrame,
-                                       reference::TOutsideColumns::Unchecked);
+                                       reference::TOutsideColumns::Unchecked, m.spanLength);
             else
-                DrawPolygon(c.coords, 2, mode, nullptr, loops);
+                DrawPolygon(c.coords, 2, mode, m.spanLength, nullptr, loops);
         } catch (const EFloatError& e) {
             error = e.what();
         }
@@ -156,9 +172,10 @@ public:
         std::printf("\nMedian of %d repetitions; renderer: the %s loops; row by row: the renderer without row\n"
                     "groups; peer: the inexact float filler with the frame clear, on the renderer's scan-line table.\n",
                     kRepetitions, ProcessorFillLoops().name);
-        std::printf("%-16s %-12s %14s %14s %14s %12s %14s %14s %13s\n", "pass", "mode", "renderer", "row by row",
+        std::printf("%-16s %-13s %14s %14s %14s %12s %14s %14s %13s\n", "pass", "mode", "renderer", "row by row",
                     "reference", "ref/renderer", "/full-frame", "peer", "renderer/peer");
-        for (const char* mode : {"affine", "perspective"}) {
+        for (const TModeCase& m : kModes) {
+            const char* mode = m.name;
             const double full = Seconds(std::string("pass/full-frame/") + mode + "/renderer");
             for (const TPassCase& c : kCases) {
                 const std::string key = std::string("pass/") + c.name + "/" + mode;
@@ -166,7 +183,7 @@ public:
                 const double rowByRow = Seconds(key + "/renderer-row-by-row");
                 const double slow = Seconds(key + "/reference");
                 const double peer = Seconds(key + "/peer");
-                std::printf("%-16s %-12s %11.1f us %11.1f us ", c.name, mode, fast * 1e6, rowByRow * 1e6);
+                std::printf("%-16s %-13s %11.1f us %11.1f us ", c.name, mode, fast * 1e6, rowByRow * 1e6);
                 if (slow > 0)
                     std::printf("%11.1f us %11.1fx ", slow * 1e6, slow / fast);
                 else
@@ -176,6 +193,23 @@ public:
                     std::printf("%11.1f us %12.2fx\n", peer * 1e6, fast / peer);
                 else
                     std::printf("%14s %13s\n", "-", "-");
+            }
+        }
+        // The subdivided passes against the whole-row ones, rows side by side and row by row.
+        std::printf("\n%-16s %-13s %14s %14s %16s %16s\n", "pass", "mode", "/perspective", "/affine",
+                    "/persp. by row", "/affine by row");
+        for (const TModeCase& m : kModes) {
+            if (m.mode != rmSubdivided) continue;
+            for (const TPassCase& c : kCases) {
+                const std::string key = std::string("pass/") + c.name + "/";
+                const double fast = Seconds(key + m.name + "/renderer");
+                const double byRow = Seconds(key + m.name + "/renderer-row-by-row");
+                const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+                std::printf("%-16s %-13s %13.2fx %13.2fx %15.2fx %15.2fx\n", c.name, m.name,
+                            ratio(fast, Seconds(key + "perspective/renderer")),
+                            ratio(fast, Seconds(key + "affine/renderer")),
+                            ratio(byRow, Seconds(key + "perspective/renderer-row-by-row")),
+                            ratio(byRow, Seconds(key + "affine/renderer-row-by-row")));
             }
         }
         std::fflush(stdout);
@@ -197,8 +231,8 @@ benchmark::internal::Benchmark* Repeated(benchmark::internal::Benchmark* b) {
         ->DisplayAggregatesOnly(true);
 }
 
-benchmark::internal::Benchmark* Register(const std::string& name, const TPassCase& c, TRenderMode mode, TWay way) {
-    return Repeated(benchmark::RegisterBenchmark(name.c_str(), RunPass, c, mode, way));
+benchmark::internal::Benchmark* Register(const std::string& name, const TPassCase& c, const TModeCase& m, TWay way) {
+    return Repeated(benchmark::RegisterBenchmark(name.c_str(), RunPass, c, m, way));
 }
 
 // --highway_target=NAME (AVX2, SSE4, SCALAR, …) keeps Highway's dispatch
@@ -226,15 +260,17 @@ bool TakeTargetOption(int& argc, char** argv) {
 int main(int argc, char** argv) {
     if (!TakeTargetOption(argc, argv)) return 1;
     for (const TPassCase& c : kCases) {
-        for (TRenderMode mode : {rmAffine, rmPerspective}) {
-            const std::string base = std::string("pass/") + c.name + (mode == rmAffine ? "/affine" : "/perspective");
-            Register(base + "/renderer", c, mode, TWay::Renderer);
-            Register(base + "/renderer-row-by-row", c, mode, TWay::RendererRowByRow);
+        for (const TModeCase& m : kModes) {
+            const std::string base = std::string("pass/") + c.name + "/" + m.name;
+            Register(base + "/renderer", c, m, TWay::Renderer);
+            Register(base + "/renderer-row-by-row", c, m, TWay::RendererRowByRow);
             if (c.onReference) {
-                auto* b = Register(base + "/reference", c, mode, TWay::Reference);
+                auto* b = Register(base + "/reference", c, m, TWay::Reference);
                 if (std::string(c.name) == "x2-x3=1e6") b->Iterations(2);
             }
-            if (c.onPeers) Repeated(benchmark::RegisterBenchmark((base + "/peer").c_str(), RunPeerPass, c, mode));
+            // The inexact peers fill whole rows only.
+            if (c.onPeers && m.mode != rmSubdivided)
+                Repeated(benchmark::RegisterBenchmark((base + "/peer").c_str(), RunPeerPass, c, m.mode));
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -7,7 +7,8 @@
 // 0 affine, 1 perspective; the next bit set draws row by row even where
 // rows could be drawn side by side; the bits above it choose the Highway
 // target whose span loops draw, among those this processor runs, the
-// scalar one included).
+// scalar one included), then one for the subdivided filler: 0 keeps the
+// mode byte's mode, any other value draws rmSubdivided with that span length.
 //
 // Every input must end normally or with one of the three float errors, keep
 // the caller's floating-point state, leave a complete walk without a row at
@@ -89,7 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t corners[12];
     for (size_t k = 0; k < 12; ++k) corners[k] = ReadInt32(data, size, 4 * k);
     const int32_t repeat = 1 + (size > 48 ? data[48] % 8 : 0);
-    const TRenderMode mode = size > 49 && (data[49] & 1) ? rmPerspective : rmAffine;
+    const int32_t span = size > 50 ? data[50] : 0;
+    const TRenderMode mode = span != 0                        ? rmSubdivided
+                             : size > 49 && (data[49] & 1) ? rmPerspective
+                                                           : rmAffine;
     const uint8_t way = size > 49 ? data[49] : 0;
     // Highway's dispatch narrowed to one target for this pass only.
     static const std::vector<int64_t> kTargets = hwy::SupportedAndGeneratedTargets();
@@ -101,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int told = 0;
     std::optional<TFloatFault> fault;
     try {
-        DrawPolygon(corners, repeat, mode, [&](TRenderMode m) {
+        DrawPolygon(corners, repeat, mode, span != 0 ? span : kDefaultSpanLength, [&](TRenderMode m) {
             Check(m == mode, "notified of another mode");
             ++told;
         }, loops);
@@ -127,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const test::TPassOutcome outcome = !walked ? test::WalkFails(*fault)
                                        : fault ? test::FillFails(*fault)
                                                : test::kDraws;
-    if (const std::optional<std::string> difference = test::DifferenceFromReference(outcome, mode))
+    if (const std::optional<std::string> difference = test::DifferenceFromReference(outcome, mode, span != 0 ? span : kDefaultSpanLength))
         Fail(difference->c_str());
 
     DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "fill_loops.h"
 #include "float_error.h"
+#include "span.h"
 #include "texel_products.h"
 
 namespace texmap {

@@ -1,10 +1,9 @@
 #include "column_loops.h"
+#include "fill_row.h"
 #include "fillers.h"
 #include "float_error.h"
-#include "frame_columns.h"
 #include "scan_lines.h"
 #include "span_groups.h"
-#include "view.h"
 
 namespace texmap {
 
@@ -13,9 +12,7 @@ namespace {
 // Below this, 127 × u truncates into 32 bits (16909320 is the last float that does).
 constexpr double kAffineBound = 16909320.0;
 
-// One row: u and v at its ends, the steps, its columns in the frame, and
-// either a span for the span loops or, where a product may leave the 32-bit
-// range or a sum overflow, the checked column loop.
+// One row: u and v at its ends and the steps, then the shared row skeleton.
 void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
                    TSpanGroups<2>& spans) {
     // The true u and v at both ends, in this order: a failing division
@@ -28,20 +25,13 @@ void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, const TT
     const float r = StoreFloat(Extended(1) / static_cast<Extended>(n));
     const float du = StoreFloat((Extended{uR} - Extended{uL}) * r);
     const float dv = StoreFloat((Extended{vR} - Extended{vL}) * r);
-    if (row.XRight < row.XLeft) return;
-
-    TFrameColumns columns;
-    if (!ClipToFrame(row, width, columns)) return;
-    TSpan<2> span{pixels, &texture, columns.first, columns.last, {uL, vL}, {du, dv}};
-    SkipColumns(span.values, span.steps, columns.skipped);
-
-    const uint64_t steps = static_cast<uint64_t>(span.last - span.x) + 1;  // additions from the first column on
-    if (StaysBelow(span.values[0], du, steps, kAffineBound) && StaysBelow(span.values[1], dv, steps, kAffineBound)) {
-        spans.Add(span);
-        return;
-    }
-    spans.Flush();
-    DrawAffineColumns<true>(span);
+    DrawRowSpan<2>(
+        row, pixels, width, texture, {uL, vL}, {du, dv}, spans,
+        [](const TSpan<2>& span, uint64_t additions) {
+            return StaysBelow(span.values[0], span.steps[0], additions, kAffineBound) &&
+                   StaysBelow(span.values[1], span.steps[1], additions, kAffineBound);
+        },
+        DrawAffineColumns<true>);
 }
 
 }  // namespace
@@ -52,7 +42,5 @@ void DrawAffine(const TScanLine* table, TRaster& frame, const TTexture& texture,
                          DrawAffineRow(row, pixels, width, texture, spans);
                      });
 }
-
-void DrawAffine() { DrawAffine(ScanLines, *BackBuffer, TextureMap, ProcessorFillLoops()); }
 
 }  // namespace texmap

@@ -14,7 +14,7 @@
 
 #include "column_loops.h"
 #include "fill_loops.h"
-#include "span_groups.h"
+#include "span.h"
 #include "texel_products.h"
 #include "texture.h"
 
@@ -114,15 +114,11 @@ HWY_INLINE hn::Vec<hn::Rebind<int32_t, DD>> AffineTruncations(DD dd, hn::Vec<DD>
     return hn::DemoteTo(hn::Rebind<int32_t, DD>(), hn::Mul(t, hn::Set(dd, 127.0)));
 }
 
-// TruncatedEstimate's rule for every lane of the estimates pu and pv of the
-// two texture coordinates: true, and the truncations in tu and tv, where
-// all lanes of both are decided. Change together with TruncatedEstimate.
-//
-// Both forms below first require |pu| + |pv| < kEstimateBound: the rounded
-// sum of two magnitudes is at least the larger one, and NaN or an infinity
-// in either makes it fail, so both coordinates lie within TruncatedEstimate's
-// bound (a lane near the bound in both is refused, and decided exactly).
-// In the bound no conversion saturates, whatever the target does beyond it.
+// The truncation rule of texel_products.h for every lane of the estimates
+// pu and pv of the two texture coordinates: true, and the truncations in tu
+// and tv, where all lanes of both are decided. Both forms below, and the
+// bound they share, are proved there, beside the scalar form: change them
+// together.
 template <class DD>
 HWY_INLINE hn::Mask<DD> WithinEstimateBound(DD dd, hn::Vec<DD> pu, hn::Vec<DD> pv) {
     return hn::Lt(hn::Add(hn::Abs(pu), hn::Abs(pv)), hn::Set(dd, kEstimateBound));
@@ -131,8 +127,7 @@ HWY_INLINE hn::Mask<DD> WithinEstimateBound(DD dd, hn::Vec<DD> pu, hn::Vec<DD> p
 #if HWY_TARGET == HWY_SSSE3
 
 // Without a rounding instruction (Floor would take 64-bit conversions
-// here): TruncatedEstimate's own form, p - margin and p + margin
-// truncating alike.
+// here): the scalar form, p - margin and p + margin truncating alike.
 template <class DD, class VI = hn::Vec<hn::Rebind<int32_t, DD>>>
 HWY_INLINE bool DecideTruncations(DD dd, hn::Vec<DD> pu, hn::Vec<DD> pv, VI& tu, VI& tv) {
     const hn::Rebind<int32_t, DD> di;
@@ -147,24 +142,10 @@ HWY_INLINE bool DecideTruncations(DD dd, hn::Vec<DD> pu, hn::Vec<DD> pv, VI& tu,
 
 #else
 
-// Whether p, and the 64-bit formula's value q, lie strictly between one
+// The rounding form of the truncation rule (proved in texel_products.h):
+// whether p, and the 64-bit formula's value, lie strictly between one
 // integer and the next, by one rounding to an integer in double instead of
-// two conversions. For |p| < kEstimateBound < 2^31 (WithinEstimateBound):
-// 1. |q - p| < 2^-21 (see TruncatedEstimate).
-// 2. lo = p - 2^-19 rounded; below 2^31 a rounding is off by at most
-//    2^-23, so lo <= p - 2^-19 + 2^-23.
-// 3. f = floor(lo) <= lo < p - 2^-21, so f < p and f < q.
-// 4. hi = p + (2^-19 - 1) rounded (the constant is exact, the sum below
-//    2^31 in magnitude): hi >= p + 2^-19 - 1 - 2^-23.
-// 5. If hi < f, then p + 2^-19 - 2^-23 < f + 1, so p < f + 1 and
-//    q < p + 2^-21 < f + 1.
-// 6. So p and q both lie in (f, f + 1), which holds no integer; truncation
-//    changes only at integers, so q truncates as p does, and p converts to
-//    int32 exactly (|p| < 2^31 - 1).
-// NaN fails the comparison. The lanes this form decides and those of
-// TruncatedEstimate's form differ only next to whole numbers, where the one
-// that refuses (this one: also within 2^-19 of 0) leaves the lane to the
-// exact formula: frames do not differ.
+// two conversions: floor(p - 2^-19) > p + (2^-19 - 1).
 template <class DD>
 HWY_INLINE hn::Mask<DD> BetweenIntegers(DD dd, hn::Vec<DD> p) {
     const auto f = hn::Floor(hn::Sub(p, hn::Set(dd, kEstimateMargin)));

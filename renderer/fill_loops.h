@@ -4,36 +4,9 @@
 
 #include <cstdint>
 
-#include "raster.h"
-#include "texture.h"
+#include "span.h"
 
 namespace texmap {
-
-// Columns x to last of one row still to be drawn, the running values at
-// column x and their steps. A span loop leaves x at the first column it has
-// not drawn and the values at that column.
-template <int N>
-struct TSpan {
-    TColor* pixels;            // the row's column 0
-    const TTexture* texture;   // where the texels come from
-    int64_t x, last;
-    float values[N];
-    float steps[N];
-};
-
-// The most rows a set of loops draws side by side.
-inline constexpr int kMaxGroupRows = 8;
-
-// The loops of one filler. `one` draws a span from x to last and may raise.
-// `group`, where groupRows > 1, draws groupRows spans side by side over the
-// columns all of them still have, stops early wherever it cannot decide a
-// pixel quickly, and raises nothing; each row is then finished by `one`.
-template <int N>
-struct TSpanLoops {
-    void (*one)(TSpan<N>&);
-    void (*group)(TSpan<N>*);
-    int groupRows;  // 1: row by row
-};
 
 struct TFillLoops {
     const char* name;  // the instruction set, as Highway names its targets

@@ -1,4 +1,4 @@
-// What both row fillers do before their first pixel: pick the rows that
+// What every row filler does before its first pixel: pick the rows that
 // hold a span, clip the span to the frame, and carry the running values
 // over the columns left of the frame.
 #pragma once

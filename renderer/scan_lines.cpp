@@ -8,8 +8,6 @@
 
 namespace texmap {
 
-TScanLine ScanLines[kMaxViewHeight];
-
 void ClearScanLines(TScanLine* table, int32_t viewHeight) {
     for (int32_t y = 0; y < viewHeight; ++y) table[y].State = 0;
 }
@@ -64,9 +62,9 @@ void RecordCrossing(TScanLine& row, float x, float uz, float vz, float iz) {
 
 }  // namespace
 
-void ScanEdge(int32_t a, int32_t b, TScanLine* table, int32_t viewHeight) {
-    const TVertex& first = Vertices[a];
-    const TVertex& second = Vertices[b];
+void ScanEdge(const TVertex (&vertices)[4], int32_t a, int32_t b, TScanLine* table, int32_t viewHeight) {
+    const TVertex& first = vertices[a];
+    const TVertex& second = vertices[b];
     if (first.SY == second.SY) return;  // horizontal: records nothing, not even its depths are used
 
     const TVertex& top = first.SY < second.SY ? first : second;
@@ -110,6 +108,6 @@ void ScanEdge(int32_t a, int32_t b, TScanLine* table, int32_t viewHeight) {
     }
 }
 
-void ScanEdge(int32_t a, int32_t b) { ScanEdge(a, b, ScanLines, ViewHeight); }
+void ScanEdge(int32_t a, int32_t b) { ScanEdge(Vertices, a, b, ScanLines, ViewHeight); }
 
 }  // namespace texmap

@@ -3,33 +3,23 @@
 
 #include <cstdint>
 
+#include "renderer_state.h"
 #include "view.h"
 
 namespace texmap {
-
-// One row of the view: the first two crossings of the polygon's edges.
-struct TScanLine {
-    uint8_t State;   // crossings recorded this pass: 0, 1 or 2
-    int32_t XLeft;   // column of the left crossing (x truncated toward zero)
-    int32_t XRight;  // column of the right crossing
-    float LeftUZ, LeftVZ, LeftIZ;     // u/z, v/z and 1/z at the left crossing
-    float RightUZ, RightVZ, RightIZ;  // the same at the right crossing
-};
-
-// Indexed by view row, 0 at the top.
-extern TScanLine ScanLines[kMaxViewHeight];
 
 // Puts rows 0 .. viewHeight − 1 of the table back to State 0; nothing else
 // is touched. Without arguments: ScanLines, the rows of the view.
 void ClearScanLines(TScanLine* table, int32_t viewHeight);
 void ClearScanLines();
 
-// Walks the edge between Vertices[a] and Vertices[b] down rows
+// Walks the edge between vertices[a] and vertices[b] down rows
 // 0 .. viewHeight − 1 and records its crossings into the table. ScanEdge(a, b)
 // and ScanEdge(b, a) have the same effect. Raises EFloatError on a corner of
-// depth 0 or a crossing whose column does not fit 32 bits. Without the table:
-// into ScanLines, over the rows of the view.
-void ScanEdge(int32_t a, int32_t b, TScanLine* table, int32_t viewHeight);
+// depth 0 or a crossing whose column does not fit 32 bits. Without the
+// corners and the table: between Vertices[a] and Vertices[b], into
+// ScanLines, over the rows of the view.
+void ScanEdge(const TVertex (&vertices)[4], int32_t a, int32_t b, TScanLine* table, int32_t viewHeight);
 void ScanEdge(int32_t a, int32_t b);
 
 // The polygon's four edges in the order a pass walks them: corner 1 to 2,

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "fill_loops.h"
 #include "float_error.h"
 #include "frame_columns.h"
 #include "raster.h"
 #include "scan_lines.h"
+#include "span.h"
 
 namespace texmap {
 
@@ -50,7 +50,8 @@ private:
         loops_.group(held_);
         for (int i = 0; i < rows; ++i) {
             try {
-                loops_.one(held_[i]);
+                // The group loop leaves most spans finished; a call would only store their values.
+                if (held_[i].x <= held_[i].last) loops_.one(held_[i]);
             } catch (const EFloatError&) {
                 // This row failed: the rows after it must look as if they had
                 // not been reached. The pass cleared the frame to black before the fill.
@@ -66,23 +67,15 @@ private:
     TSpan<N> held_[kMaxGroupRows]{};
 };
 
-// How many columns, from each span's x on, all `rows` spans have.
-template <int N>
-int64_t CommonColumns(const TSpan<N>* spans, int rows) {
-    int64_t common = spans[0].last - spans[0].x;
-    for (int r = 1; r < rows; ++r) common = std::min(common, spans[r].last - spans[r].x);
-    return common + 1;
-}
-
 // A filler's pass over rows 0 .. frame.Height() − 1 of the table: every row
 // that holds a span goes to drawRow(row, its pixels, the frame's width, the
-// groups), which draws it or hands its span to the groups. Rows held in a
-// group are drawn before an error of a later row leaves.
-template <int N, class TDrawRow>
-void DrawTableRows(const TScanLine* table, TRaster& frame, const TSpanLoops<N>& loops, TDrawRow drawRow) {
+// spans), which draws it or hands its span to `spans` (the groups, or
+// anything else with their Flush). Rows held in a group are drawn before an
+// error of a later row leaves.
+template <class TSpans, class TDrawRow>
+void DrawTableRows(const TScanLine* table, TRaster& frame, TSpans& spans, TDrawRow&& drawRow) {
     const int32_t width = frame.Width();
     const int32_t height = frame.Height();
-    TSpanGroups<N> spans(loops);
     for (int32_t y = 0; y < height; ++y) {
         const TScanLine& row = table[y];
         if (!HoldsSpan(row)) continue;
@@ -94,6 +87,13 @@ void DrawTableRows(const TScanLine* table, TRaster& frame, const TSpanLoops<N>& 
         }
     }
     spans.Flush();
+}
+
+// The same, with the groups of the given loops.
+template <int N, class TDrawRow>
+void DrawTableRows(const TScanLine* table, TRaster& frame, const TSpanLoops<N>& loops, TDrawRow&& drawRow) {
+    TSpanGroups<N> spans(loops);
+    DrawTableRows(table, frame, spans, drawRow);
 }
 
 }  // namespace texmap

@@ -33,26 +33,55 @@ inline bool PerspectiveTexelExactWithoutError(float tz, float iz, int32_t& index
     return true;
 }
 
-// How far either side of a double estimate the 64-bit formula's product may
-// lie, with room to spare, and the largest |estimate| left to it; see
-// TruncatedEstimate.
+// The truncation rule of the perspective texel products, stated once for
+// the scalar loops here and the vector loops of fill_loops.cpp: a double
+// estimate p = tz × (127 / iz) (two double roundings) decides the 64-bit
+// formula's truncation of 127 × tz / iz where |p| < kEstimateBound and all
+// of [p - kEstimateMargin, p + kEstimateMargin] truncates alike; anywhere
+// else the formula itself is evaluated.
+//
+// Why (every form below rests on these two steps):
+// 1. The estimate is within |p| 2.01 × 2^-53 of the exact value and the
+//    formula within |p| 2.01 × 2^-64 of it (no step can underflow or
+//    overflow a double: |127 / iz| < 2^156, |tz| < 2^128), so for
+//    |p| < 2^31 the formula's value q satisfies |q - p| < 2^-21.
+// 2. Truncation is monotone and changes only at integers: any interval
+//    around p that holds q and no integer in its interior truncates q as p.
+//
+// The scalar form (TruncatedEstimate, and the SSSE3 vector form, which has
+// no rounding instruction): p - 2^-19 and p + 2^-19, each off by at most
+// 2^-23 when rounded, truncate to the same integer; by step 1 q lies
+// between them, by step 2 it truncates alike. Only |p| < 2^31 - 1 is
+// decided, so both ends truncate into 32 bits without saturating or
+// wrapping; NaN (1/z of 0) fails the comparison.
+//
+// The rounding form (BetweenIntegers in fill_loops.cpp, for targets with a
+// vector floor), for |p| < kEstimateBound < 2^31:
+// 3. lo = p - 2^-19 rounded; below 2^31 a rounding is off by at most
+//    2^-23, so lo <= p - 2^-19 + 2^-23.
+// 4. f = floor(lo) <= lo < p - 2^-21, so f < p and f < q.
+// 5. hi = p + (2^-19 - 1) rounded (the constant is exact, the sum below
+//    2^31 in magnitude): hi >= p + 2^-19 - 1 - 2^-23.
+// 6. If hi < f, then p + 2^-19 - 2^-23 < f + 1, so p < f + 1 and
+//    q < p + 2^-21 < f + 1.
+// 7. So p and q both lie in (f, f + 1), which holds no integer: q truncates
+//    as p does (step 2), and p converts to int32 exactly (|p| < 2^31 - 1).
+// NaN fails the comparison. The lanes the two forms decide differ only
+// next to whole numbers, where the one that refuses (the rounding form:
+// also within 2^-19 of 0) leaves the lane to the exact formula: frames do
+// not differ.
+//
+// Both vector forms first require |pu| + |pv| < kEstimateBound for the two
+// coordinates of a pixel (WithinEstimateBound): the rounded sum of two
+// magnitudes is at least the larger one, and NaN or an infinity in either
+// makes it fail, so both lie within the bound (a lane near the bound in
+// both is refused, and decided exactly). In the bound no conversion
+// saturates, whatever the target does beyond it.
 inline constexpr double kEstimateMargin = 0x1p-19;
 inline constexpr double kEstimateBound = 2147483647.0;
 
-// The truncated product 127 × tz / iz from a double estimate p = tz ×
-// (127 / iz), two double roundings, where that is sure to be the 64-bit
-// formula's truncation; INT64_MIN where it is not. The estimate is within
-// |p| 2.01 × 2^-53 of the exact value and the formula within |p| 2.01 × 2^-64
-// of it (no step can underflow or overflow a double: |127 / iz| < 2^156,
-// |tz| < 2^128), so below 2^31 the two differ by less than 2^-21.
-// Truncation is monotone: if p - 2^-19 and p + 2^-19 (each off by at most
-// 2^-23 when rounded) truncate to the same integer, so does everything
-// between them, the formula's value included. Only |p| < 2^31 - 1 is
-// decided, so both ends truncate into 32 bits without saturating or
-// wrapping; NaN (1/z of 0) fails the comparison. The vector loops decide
-// by the same margin and bound (DecideTruncations in fill_loops.cpp, which
-// with a rounding instruction tests p ± 2^-19 against floor(p - 2^-19)
-// instead of truncating twice): change both together.
+// The truncated product 127 × tz / iz from its double estimate p, by the
+// scalar form of the rule above; INT64_MIN where the rule does not decide.
 inline int64_t TruncatedEstimate(double p) {
     constexpr int64_t kUndecided = std::numeric_limits<int64_t>::min();
     if (!(std::fabs(p) < kEstimateBound)) return kUndecided;

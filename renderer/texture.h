@@ -5,15 +5,9 @@
 #include <functional>
 
 #include "raster.h"
+#include "renderer_state.h"
 
 namespace texmap {
-
-inline constexpr int kTextureSize = 128;
-
-// TextureMap[column][row]: the 128 entries of one texture column lie next to
-// each other. Colours are kept exactly as the picture reader gave them.
-using TTexture = TColor[kTextureSize][kTextureSize];
-extern TTexture TextureMap;
 
 // Reads the pixel at a column and row of the texture picture's own grid.
 using TPictureReader = std::function<TColor(int32_t column, int32_t row)>;

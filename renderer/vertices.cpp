@@ -6,8 +6,6 @@
 
 namespace texmap {
 
-TVertex Vertices[4];
-
 namespace {
 
 // Two's-complement wrap-around of a 64-bit value into 32 bits (well defined

@@ -3,20 +3,13 @@
 
 #include <cstdint>
 
+#include "renderer_state.h"
+
 namespace texmap {
 
-struct TVertex {
-    int32_t X, Y, Z;  // model coordinates; Y grows upward, Z is the depth
-    int32_t SX, SY;   // projected column and row of the frame (row grows downward)
-    float U, V;       // texture coordinates, in texture repeats
-};
-
-// Index 0 is the corner the window labels "Point 1:".
-extern TVertex Vertices[4];
-
-// Takes over the twelve coordinates (corner 1 X, Y, Z, corner 2 X, Y, Z, …),
-// gives the corners the texture coordinates 0 or `repeat` and projects them
-// onto the view.
+// Takes over the twelve coordinates (corner 1 X, Y, Z, corner 2 X, Y, Z, …)
+// into Vertices, gives the corners the texture coordinates 0 or `repeat` and
+// projects them onto the view.
 void SetupVertices(const int32_t (&coords)[12], int32_t repeat);
 
 // The projection of one coordinate: (value × 10) div depth + centre, where a

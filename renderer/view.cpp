@@ -4,12 +4,6 @@
 
 namespace texmap {
 
-int32_t ViewWidth = 0;
-int32_t ViewHeight = 0;
-int32_t ViewCenterX = 0;
-int32_t ViewCenterY = 0;
-std::unique_ptr<TRaster> BackBuffer;
-
 void SetupView(int32_t width, int32_t height) {
     if (width < 0 || height < 0) throw std::invalid_argument("The view size must not be negative");
     if (height > kMaxViewHeight) throw std::invalid_argument("The view must not be more than 1024 rows high");

@@ -32,7 +32,8 @@ std::string Mismatch(const TPassOutcome& outcome, const TPassOutcome& expected) 
 
 }  // namespace
 
-std::optional<std::string> DifferenceFromReference(const TPassOutcome& outcome, TRenderMode mode) {
+std::optional<std::string> DifferenceFromReference(const TPassOutcome& outcome, TRenderMode mode,
+                                                   int32_t spanLength) {
     for (int k = 0; k < 4; ++k) {
         const int64_t rows = int64_t{Vertices[(k + 1) % 4].SY} - Vertices[k].SY;
         if (rows > kShortEdge || rows < -kShortEdge) return std::nullopt;
@@ -63,7 +64,10 @@ std::optional<std::string> DifferenceFromReference(const TPassOutcome& outcome, 
         TFloatEnvironmentGuard floatEnvironment;
         FillInMode(
             mode, [&] { reference::DrawAffine(table.data(), frame, reference::TOutsideColumns::Unchecked); },
-            [&] { reference::DrawPerspective(table.data(), frame, reference::TOutsideColumns::Unchecked); });
+            [&] { reference::DrawPerspective(table.data(), frame, reference::TOutsideColumns::Unchecked); },
+            [&] {
+                reference::DrawSubdivided(table.data(), frame, spanLength, reference::TOutsideColumns::Unchecked);
+            });
     } catch (const EFloatError& e) {
         expected = FillFails(e.Fault());
     }

@@ -49,6 +49,8 @@ inline constexpr int64_t kShortColumns = 1 << 18;
 // the rows hold more than kShortColumns columns (the frame is not compared);
 // otherwise the first difference, in words. The caller's floating-point
 // environment is kept.
-std::optional<std::string> DifferenceFromReference(const TPassOutcome& outcome, TRenderMode mode);
+// rmSubdivided is compared with the given span length.
+std::optional<std::string> DifferenceFromReference(const TPassOutcome& outcome, TRenderMode mode,
+                                                   int32_t spanLength = kDefaultSpanLength);
 
 }  // namespace texmap::test

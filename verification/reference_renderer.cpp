@@ -1,6 +1,9 @@
 #include "reference_renderer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <stdexcept>
 #include <initializer_list>
 
 #include "bit_pattern.h"
@@ -152,8 +155,92 @@ void DrawPerspective(const TScanLine* table, TRaster& frame, TOutsideColumns out
     }
 }
 
+void DrawSubdivided(const TScanLine* table, TRaster& frame, int32_t spanLength, TOutsideColumns outside) {
+    if (spanLength < 1) throw std::invalid_argument("The span length must be at least 1");
+    const int64_t length = spanLength;
+    const int32_t width = frame.Width();
+    const int32_t height = frame.Height();
+    for (int32_t y = 0; y < height; ++y) {
+        const TScanLine& row = table[y];
+        if (row.State != 2 || row.XLeft == row.XRight) continue;
+        const int64_t n = int64_t{row.XRight} - row.XLeft;
+        const float duz = StoreFloat((Extended{row.RightUZ} - Extended{row.LeftUZ}) / Extended(n));
+        const float dvz = StoreFloat((Extended{row.RightVZ} - Extended{row.LeftVZ}) / Extended(n));
+        const float diz = StoreFloat((Extended{row.RightIZ} - Extended{row.LeftIZ}) / Extended(n));
+        if (row.XRight < row.XLeft) continue;
+
+        const bool checked = outside == TOutsideColumns::Checked;
+        // Columns right of the frame are not walked (unchecked), so the
+        // row's sums end after its last column in the frame.
+        const int64_t lastColumn = checked ? row.XRight : std::min<int64_t>(row.XRight, int64_t{width} - 1);
+        const auto step = [&](float (&t)[3]) {
+            t[0] = static_cast<float>(Extended{t[0]} + duz);
+            t[1] = static_cast<float>(Extended{t[1]} + dvz);
+            t[2] = static_cast<float>(Extended{t[2]} + diz);
+        };
+        // The running values `count` additions on from t, which must not have overflowed.
+        const auto checkAhead = [&](const float (&t)[3], int64_t count) {
+            float ahead[3] = {t[0], t[1], t[2]};
+            for (int64_t k = 0; k < count; ++k) step(ahead);
+            CheckReachedFrame({ahead[0], ahead[1], ahead[2]});
+            return std::array<float, 3>{ahead[0], ahead[1], ahead[2]};
+        };
+
+        float t[3] = {row.LeftUZ, row.LeftVZ, row.LeftIZ};  // u/z, v/z, 1/z at column x
+        float atStart[3] = {0, 0, 0};                       // the same at the span start
+        bool setUp = false;
+        float u = 0, v = 0, du = 0, dv = 0;
+        for (int64_t x = row.XLeft; x <= lastColumn; ++x) {
+            const bool visit = checked || (x >= 0 && x < width);
+            if (x == 0 && row.XLeft < 0 && !checked) CheckReachedFrame({t[0], t[1], t[2]});
+            const int64_t s = x - (x - row.XLeft) % length;
+            if (x == s) {
+                std::copy(t, t + 3, atStart);
+                setUp = false;
+                if (visit) {
+                    CheckReachedFrame({t[0], t[1], t[2]});
+                    frame.SetPixel(x, y, TextureMap[PerspectiveTexel(t[0], t[2])][PerspectiveTexel(t[1], t[2])]);
+                }
+            } else if (visit) {
+                if (!setUp) {
+                    // The span's affine set-up, at its first column drawn.
+                    const bool full = int64_t{row.XRight} - s >= length;
+                    std::array<float, 3> next{};
+                    if (full)
+                        next = checkAhead(atStart, length);
+                    else
+                        checkAhead(atStart, lastColumn - s + 1);
+                    const float uL = StoreFloat(DivideExtended(atStart[0], atStart[2]));
+                    const float vL = StoreFloat(DivideExtended(atStart[1], atStart[2]));
+                    const float uR = full ? StoreFloat(DivideExtended(next[0], next[2]))
+                                          : StoreFloat(DivideExtended(row.RightUZ, row.RightIZ));
+                    const float vR = full ? StoreFloat(DivideExtended(next[1], next[2]))
+                                          : StoreFloat(DivideExtended(row.RightVZ, row.RightIZ));
+                    const int64_t spanColumns = full ? length : int64_t{row.XRight} - s;
+                    const float r = StoreFloat(Extended(1) / Extended(spanColumns));
+                    du = StoreFloat((Extended{uR} - Extended{uL}) * r);
+                    dv = StoreFloat((Extended{vR} - Extended{vL}) * r);
+                    u = uL;
+                    v = vL;
+                    for (int64_t k = s; k < x; ++k) {
+                        u = static_cast<float>(Extended{u} + du);
+                        v = static_cast<float>(Extended{v} + dv);
+                    }
+                    CheckReachedFrame({u, v});
+                    setUp = true;
+                }
+                frame.SetPixel(x, y, TextureMap[AffineTexel(u)][AffineTexel(v)]);
+                u = Add(u, du);
+                v = Add(v, dv);
+            }
+            step(t);
+            if (x == lastColumn && visit) CheckReachedFrame({t[0], t[1], t[2]});
+        }
+    }
+}
+
 void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, TScanLine* table, TRaster& frame,
-                 TOutsideColumns outside) {
+                 TOutsideColumns outside, int32_t spanLength) {
     TFloatEnvironmentGuard floatEnvironment;
     frame.FillRect(0, 0, frame.Width(), frame.Height(), 0);
     SetupVertices(coords, repeat);
@@ -161,7 +248,8 @@ void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, 
     for (int32_t y = 0; y < height; ++y) table[y].State = 0;
     ScanPolygonEdges([&](int32_t a, int32_t b) { reference::ScanEdge(a, b, table, height); });
     FillInMode(
-        mode, [&] { DrawAffine(table, frame, outside); }, [&] { DrawPerspective(table, frame, outside); });
+        mode, [&] { DrawAffine(table, frame, outside); }, [&] { DrawPerspective(table, frame, outside); },
+        [&] { DrawSubdivided(table, frame, spanLength, outside); });
 }
 
 bool SameRow(const TScanLine& a, const TScanLine& b) {

@@ -33,13 +33,16 @@ void ScanEdge(int32_t a, int32_t b, TScanLine* table, int32_t viewHeight);
 // The two fillers, rows 0 .. frame.Height() − 1 of `table`, into `frame`.
 void DrawAffine(const TScanLine* table, TRaster& frame, TOutsideColumns outside);
 void DrawPerspective(const TScanLine* table, TRaster& frame, TOutsideColumns outside);
+// The subdivided filler, column by column as its definition reads (beside
+// the renderer's, in renderer/fill_subdivided.cpp).
+void DrawSubdivided(const TScanLine* table, TRaster& frame, int32_t spanLength, TOutsideColumns outside);
 
 // A whole pass: clears `frame`, takes over and projects the corners into the
 // renderer's Vertices (with the renderer's view centre), clears rows
 // 0 .. frame.Height() − 1 of `table`, walks the four edges and fills.
 // Raises EFloatError like the renderer's pass.
 void DrawPolygon(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode, TScanLine* table, TRaster& frame,
-                 TOutsideColumns outside);
+                 TOutsideColumns outside, int32_t spanLength = kDefaultSpanLength);
 
 // Whether two rows of a table say the same: equal State, and where State is
 // not 0 the same columns and the same bits in every float (-0 differs from +0).

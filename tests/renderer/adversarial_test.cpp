@@ -109,6 +109,26 @@ protected:
         // from the corners the pass left in Vertices, where all walks are short.
         if (const std::optional<std::string> difference = DifferenceFromReference(outcome, mode))
             ADD_FAILURE() << *difference;
+        // The subdivided filler on the same table, against its reference.
+        if (outcome.End != TPassEnd::WalkFails) CheckSubdividedAgainstReference();
+    }
+
+    // The subdivided filler over the table the pass left, for a few span
+    // lengths, against the reference's: the same ending and frame.
+    static void CheckSubdividedAgainstReference() {
+        for (int32_t span : {1, 16, 5000}) {
+            SCOPED_TRACE(::testing::Message() << "subdivided every " << span);
+            BackBuffer->FillRect(0, 0, BackBuffer->Width(), BackBuffer->Height(), 0);
+            TPassOutcome outcome = kDraws;
+            try {
+                TFloatEnvironmentGuard floatEnvironment;
+                DrawScanLines(rmSubdivided, ScanLines, *BackBuffer, TextureMap, Loops(), span);
+            } catch (const EFloatError& e) {
+                outcome = FillFails(e.Fault());
+            }
+            if (const std::optional<std::string> difference = DifferenceFromReference(outcome, rmSubdivided, span))
+                ADD_FAILURE() << *difference;
+        }
     }
 
     void ExpectTheDefaultPictureNext() {

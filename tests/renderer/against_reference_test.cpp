@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
@@ -21,6 +22,10 @@ namespace texmap::test {
 namespace {
 
 using reference::TOutsideColumns;
+
+// Span lengths of the subdivided filler: every column, short spans, the
+// usual ones, and longer than most rows.
+constexpr int32_t kSpanLengths[] = {1, 2, 3, 7, 16, 64, 5000};
 
 std::optional<TFloatFault> FaultOf(auto&& run) {
     try {
@@ -75,17 +80,19 @@ protected:
 
     // One whole pass both ways: same error (or none), same table rows of the
     // view, same frame.
-    void ExpectSamePass(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode) {
-        const auto expected =
-            FaultOf([&] { reference::DrawPolygon(coords, repeat, mode, table_, frame_, TOutsideColumns::Unchecked); });
-        const auto actual = FaultOf([&] { DrawPolygon(coords, repeat, mode, nullptr, loops_); });
+    void ExpectSamePass(const int32_t (&coords)[12], int32_t repeat, TRenderMode mode,
+                        int32_t spanLength = kDefaultSpanLength) {
+        const auto expected = FaultOf([&] {
+            reference::DrawPolygon(coords, repeat, mode, table_, frame_, TOutsideColumns::Unchecked, spanLength);
+        });
+        const auto actual = FaultOf([&] { DrawPolygon(coords, repeat, mode, spanLength, nullptr, loops_); });
         ASSERT_EQ(Describe(expected), Describe(actual));
         ExpectSameTable(table_, ScanLines, ViewHeight);
         ExpectSameFrame(frame_, *BackBuffer);
     }
 
     // The fillers alone on a table set up by the test.
-    void ExpectSameFill(TRenderMode mode) {
+    void ExpectSameFill(TRenderMode mode, int32_t spanLength = kDefaultSpanLength) {
         std::copy(ScanLines, ScanLines + ViewHeight, table_);
         frame_.FillRect(0, 0, frame_.Width(), frame_.Height(), 0);
         BackBuffer->FillRect(0, 0, BackBuffer->Width(), BackBuffer->Height(), 0);
@@ -93,11 +100,12 @@ protected:
             TFloatEnvironmentGuard guard;
             FillInMode(
                 mode, [&] { reference::DrawAffine(table_, frame_, TOutsideColumns::Unchecked); },
-                [&] { reference::DrawPerspective(table_, frame_, TOutsideColumns::Unchecked); });
+                [&] { reference::DrawPerspective(table_, frame_, TOutsideColumns::Unchecked); },
+                [&] { reference::DrawSubdivided(table_, frame_, spanLength, TOutsideColumns::Unchecked); });
         });
         const auto actual = FaultOf([&] {
             TFloatEnvironmentGuard guard;
-            Fill(mode, loops_);
+            DrawScanLines(mode, ScanLines, *BackBuffer, TextureMap, loops_, spanLength);
         });
         ASSERT_EQ(Describe(expected), Describe(actual));
         ExpectSameFrame(frame_, *BackBuffer);
@@ -131,6 +139,10 @@ TEST_P(AgainstReferenceTest, WholePassesOnRandomCorners) {
                 ExpectSamePass(coords, repeat, mode);
                 if (HasFatalFailure()) return;
             }
+            const int32_t span = kSpanLengths[static_cast<size_t>(i) % std::size(kSpanLengths)];
+            SCOPED_TRACE(::testing::Message() << "case " << i << " subdivided every " << span);
+            ExpectSamePass(coords, repeat, rmSubdivided, span);
+            if (HasFatalFailure()) return;
         }
     });
 }
@@ -150,6 +162,9 @@ TEST_P(AgainstReferenceTest, EdgesReachingFarAboveAndBelowTheView) {
             SCOPED_TRACE(c.what);
             ExpectSamePass(c.coords, 2, mode);
         }
+        // One span length: the reference's walk of these edges is the slow part.
+        SCOPED_TRACE(::testing::Message() << c.what << ", subdivided every 16");
+        ExpectSamePass(c.coords, 2, rmSubdivided, 16);
     }
 }
 
@@ -188,6 +203,10 @@ TEST_P(AgainstReferenceTest, FillersOnRandomRowsReachingOutsideTheFrame) {
                 ExpectSameFill(mode);
                 if (HasFatalFailure()) return;
             }
+            const int32_t span = kSpanLengths[static_cast<size_t>(i) % std::size(kSpanLengths)];
+            SCOPED_TRACE(::testing::Message() << "case " << i << " subdivided every " << span);
+            ExpectSameFill(rmSubdivided, span);
+            if (HasFatalFailure()) return;
         }
     });
 }

@@ -106,6 +106,7 @@ struct TPass {
     // Where set, the walk and the fill run from these corners instead of
     // DrawPolygon from Coords and Repeat.
     std::optional<TPlacedCorners> Placed;
+    int32_t SpanLength = kDefaultSpanLength;  // of rmSubdivided
 };
 
 struct TResult {
@@ -122,7 +123,7 @@ inline TResult RunPass(const TPass& pass) {
         if (!pass.Placed) {
             int32_t coords[12];
             for (int i = 0; i < 12; ++i) coords[i] = pass.Coords[i];
-            DrawPolygon(coords, pass.Repeat, pass.Mode, nullptr);
+            DrawPolygon(coords, pass.Repeat, pass.Mode, pass.SpanLength, nullptr);
         } else {
             // DrawPolygon's steps after the projection.
             TFloatEnvironmentGuard floatEnvironment;
@@ -133,7 +134,7 @@ inline TResult RunPass(const TPass& pass) {
             }
             ClearScanLines();
             ScanPolygonEdges([](int32_t a, int32_t b) { ScanEdge(a, b); });
-            DrawScanLines(pass.Mode);
+            DrawScanLines(pass.Mode, ProcessorFillLoops(), pass.SpanLength);
         }
     } catch (const EFloatError& e) {
         outcome = OutcomeOf(e.Fault());
@@ -351,6 +352,23 @@ inline std::vector<TPass> Passes() {
     for (const auto& o : overflows)
         for (TRenderMode mode : {rmAffine, rmPerspective})
             passes.push_back({Label(o.Name, kWindow, 0, mode), kWindow.Width, kWindow.Height, {}, 1, mode, o.Corners});
+
+    // The subdivided filler: every pass above at the usual span of 16, and
+    // the default picture at every span length from 1 to longer than its rows.
+    const size_t wholeRowPasses = passes.size();
+    for (size_t i = 0; i < wholeRowPasses; ++i) {
+        if (passes[i].Mode != rmPerspective) continue;
+        TPass pass = passes[i];
+        pass.Name = pass.Name.substr(0, pass.Name.rfind(", perspective")) + ", subdivided every 16";
+        pass.Mode = rmSubdivided;
+        pass.SpanLength = 16;
+        passes.push_back(pass);
+    }
+    for (int32_t span : {1, 2, 3, 4, 8, 32, 64, 200, 201, 16384}) {
+        passes.push_back({std::string("the window's default corners, 400x289, repeat 2, subdivided every ") +
+                              std::to_string(span),
+                          kWindow.Width, kWindow.Height, kDefault, 2, rmSubdivided, std::nullopt, span});
+    }
     return passes;
 }
 

@@ -1,0 +1,48 @@
+// The row skeleton every filler shares, after its own set-up of a row: clip
+// the row to the frame, carry the running values over the columns left of
+// it, and then either hold the span for a group of rows (where the filler's
+// bound shows that no column can fail) or draw it at once with the checked
+// column loop, after the rows held before it.
+#pragma once
+
+#include <cstdint>
+
+#include "frame_columns.h"
+#include "renderer_state.h"
+#include "span.h"
+#include "span_groups.h"
+
+namespace texmap {
+
+// `inRange(span, additions)`: true where none of the span's `additions`
+// (from its first column on, the last one's included) can overflow and no
+// texel product can leave the 32-bit range, so that the unchecked span
+// loops give the checked loop's pixels. `drawChecked(span)` draws the span
+// column by column, every product and sum tested.
+// `spans` holds or draws the span (TSpanGroups, or a filler's own with
+// their Add and Flush).
+template <int N, class TSpans, class TInRange, class TDrawChecked>
+void DrawRowSpan(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
+                 const float (&start)[N], const float (&steps)[N], TSpans& spans, TInRange&& inRange,
+                 TDrawChecked&& drawChecked) {
+    if (row.XRight < row.XLeft) return;  // never left by the edge walk; its set-up has run all the same
+
+    TFrameColumns columns;
+    if (!ClipToFrame(row, width, columns)) return;
+    TSpan<N> span{pixels, &texture, columns.first, columns.last, {}, {}};
+    for (int i = 0; i < N; ++i) {
+        span.values[i] = start[i];
+        span.steps[i] = steps[i];
+    }
+    SkipColumns(span.values, span.steps, columns.skipped);
+
+    const uint64_t additions = static_cast<uint64_t>(span.last - span.x) + 1;
+    if (inRange(span, additions)) {
+        spans.Add(span);
+        return;
+    }
+    spans.Flush();
+    drawChecked(span);
+}
+
+}  // namespace texmap

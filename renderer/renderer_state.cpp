@@ -1,0 +1,7 @@
+#include "renderer_state.h"
+
+namespace texmap {
+
+TRendererState Renderer;
+
+}  // namespace texmap

@@ -1,0 +1,197 @@
+// The subdivided filler against the two whole-row fillers it lies between:
+// every span length of 1 gives the perspective frame, one longer than every
+// row the affine frame but for each row's first pixel (the perspective
+// filler's), and every span start's pixel is the perspective frame's; on the
+// golden passes (worked examples, adversarial and extreme corners) and on
+// random rows, with each Highway target's span loops. Its failures are
+// those of its twins.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "golden_passes.h"
+#include "reference_renderer.h"
+#include "renderer_fixture.h"
+
+namespace texmap::test {
+namespace {
+
+std::optional<TFloatFault> FaultOf(auto&& run) {
+    try {
+        TFloatEnvironmentGuard floatEnvironment;
+        run();
+    } catch (const EFloatError& e) {
+        return e.Fault();
+    }
+    return std::nullopt;
+}
+
+struct TFilled {
+    std::optional<TFloatFault> fault;
+    std::vector<TColor> frame;
+};
+
+class SubdividedTest : public RendererTargetTest {
+protected:
+    // ScanLines into a cleared BackBuffer in the mode.
+    static TFilled FillFrame(TRenderMode mode, int32_t spanLength = kDefaultSpanLength) {
+        BackBuffer->FillRect(0, 0, BackBuffer->Width(), BackBuffer->Height(), 0);
+        TFilled filled;
+        filled.fault =
+            FaultOf([&] { DrawScanLines(mode, ScanLines, *BackBuffer, TextureMap, Loops(), spanLength); });
+        filled.frame.assign(BackBuffer->Pixels(),
+                            BackBuffer->Pixels() + std::size_t(BackBuffer->Width()) * BackBuffer->Height());
+        return filled;
+    }
+
+    static TColor At(const TFilled& f, int64_t x, int32_t y) {
+        return f.frame[static_cast<std::size_t>(y) * BackBuffer->Width() + static_cast<std::size_t>(x)];
+    }
+
+    // The three properties on the table in ScanLines.
+    static void ExpectTheProperties() {
+        const int32_t width = BackBuffer->Width();
+        const TFilled affine = FillFrame(rmAffine);
+        const TFilled perspective = FillFrame(rmPerspective);
+
+        // Every column a span start: the perspective filler, failures included.
+        const TFilled one = FillFrame(rmSubdivided, 1);
+        ASSERT_EQ(one.fault, perspective.fault);
+        ASSERT_TRUE(one.frame == perspective.frame) << "span length 1 is not the perspective frame";
+
+        // One span per row: affine but for the row's first pixel. (Rows of
+        // more than 2^31 columns have span starts past the first; their
+        // second lies right of any frame.)
+        if (!affine.fault && !perspective.fault) {
+            const TFilled whole = FillFrame(rmSubdivided, INT32_MAX);
+            ASSERT_EQ(whole.fault, std::nullopt);
+            for (int32_t y = 0; y < BackBuffer->Height(); ++y)
+                for (int32_t x = 0; x < width; ++x) {
+                    const bool first = HoldsRow(y) && ScanLines[y].XLeft == x;
+                    ASSERT_EQ(At(whole, x, y), At(first ? perspective : affine, x, y))
+                        << "pixel " << x << ", " << y << (first ? " (the row's first)" : "");
+                }
+        }
+
+        // Span starts are perspective's pixels.
+        if (!perspective.fault)
+            for (int32_t span : {2, 3, 16, 64}) {
+                const TFilled subdivided = FillFrame(rmSubdivided, span);
+                if (subdivided.fault) continue;
+                for (int32_t y = 0; y < BackBuffer->Height(); ++y) {
+                    if (!HoldsRow(y)) continue;
+                    const int64_t left = ScanLines[y].XLeft, right = ScanLines[y].XRight;
+                    int64_t x = left < 0 ? left + (-left + span - 1) / span * span : left;
+                    for (; x <= std::min<int64_t>(right, width - 1); x += span)
+                        ASSERT_EQ(At(subdivided, x, y), At(perspective, x, y))
+                            << "span start " << x << ", row " << y << ", span length " << span;
+                }
+            }
+    }
+
+    static bool HoldsRow(int32_t y) { return ScanLines[y].State == 2 && ScanLines[y].XLeft != ScanLines[y].XRight; }
+};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(SubdividedTest);
+
+TEST_P(SubdividedTest, LiesBetweenTheTwoFillersOnTheGoldenPasses) {
+    for (const golden::TPass& pass : golden::Passes()) {
+        if (pass.Mode != rmPerspective) continue;
+        SCOPED_TRACE(pass.Name);
+        golden::RunPass(pass);  // its view, table and the labelled texture
+        ExpectTheProperties();
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_P(SubdividedTest, LiesBetweenTheTwoFillersOnRandomRows) {
+    std::mt19937 random(21);
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(::testing::Message() << "case " << i);
+        ClearScanLines();
+        for (int k = 0; k < 12; ++k) {
+            const int32_t y = static_cast<int32_t>(random() % ViewHeight);
+            const int32_t left = static_cast<int32_t>(random() % 1200) - 600;
+            const int32_t right = left + 1 + static_cast<int32_t>(random() % 1000);
+            const auto depth = [&] { return 1.0f / static_cast<float>(1 + random() % 50); };
+            const float liz = depth(), riz = depth();
+            const auto coordinate = [&](float iz) { return static_cast<float>(random() % 17) * 0.5f * iz; };
+            ScanLines[y] = Row(left, right, coordinate(liz), coordinate(liz), liz, coordinate(riz), coordinate(riz), riz);
+        }
+        ExpectTheProperties();
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Rows whose twins fail: the subdivided filler fails where its definition
+// meets the twin's failing operation, after the pixels before it.
+TEST_P(SubdividedTest, FailsAsItsTwinsDo) {
+    constexpr TFloatFault kInvalid = TFloatFault::InvalidOperation;
+    constexpr TFloatFault kByZero = TFloatFault::DivisionByZero;
+    constexpr TFloatFault kOverflow = TFloatFault::Overflow;
+    const float top = std::numeric_limits<float>::max();
+    const float nearTop = top - 300 * 0x1p104f;  // 300 ulps below the largest float
+    const struct {
+        const char* what;
+        TScanLine row;
+        int32_t span;
+        std::optional<TFloatFault> fault;
+        int drawn;  // pixels of the row drawn
+    } cases[] = {
+        // 1/z through 0 at column 1: perspective fails there, every other
+        // span length steps over it as affine does (texel columns 1, 0, 127).
+        {"1/z 0 at column 1, every column", Row(0, 2, 1, 0, -1, 1, 0, 1), 1, kByZero, 1},
+        {"1/z 0 at column 1, every second", Row(0, 2, 1, 0, -1, 1, 0, 1), 2, std::nullopt, 3},
+        {"1/z 0 at column 1, one span", Row(0, 2, 1, 0, -1, 1, 0, 1), 16, std::nullopt, 3},
+        // The row's first pixel divides by LeftIZ = 0, as both twins do first.
+        {"LeftIZ 0", Row(10, 50, 1, 0, 0, 1, 0, 1), 16, kByZero, 0},
+        {"LeftIZ and LeftUZ 0", Row(10, 50, 0, 0, 0, 1, 0, 1), 16, kInvalid, 0},
+        // The last span's set-up divides by RightIZ = 0 after its start's pixel.
+        {"RightIZ 0", Row(10, 50, 1, 0, 1, 1, 0, 0), 64, kByZero, 1},
+        // u = 2^25 at the first pixel, in both twins.
+        {"u of 2^25", Row(10, 50, 33554432, 0, 1, 33554432, 0, 1), 16, kInvalid, 0},
+        // A step past the float range: the perspective set-up, before any pixel.
+        {"a step past the float range", Row(100, 101, -top, 0, 1, top, 0, 1), 16, kOverflow, 0},
+        // The running u/z passes the float range at column 301 (steps of
+        // 0.6 ulp round up to 1): perspective fails after column 300, the
+        // subdivided filler in the set-up of the span that ends past it,
+        // after that span's start.
+        {"u/z past the float range, every column", Row(0, 500, nearTop, 0, top, top, 0, top), 1, kOverflow, 301},
+        {"u/z past the float range, every 16", Row(0, 500, nearTop, 0, top, top, 0, top), 16, kOverflow, 289},
+        {"u/z past the float range, one span", Row(0, 500, nearTop, 0, top, top, 0, top), 1000, kOverflow, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearScanLines();
+        ScanLines[7] = c.row;
+        const TFilled filled = FillFrame(rmSubdivided, c.span);
+        EXPECT_EQ(filled.fault, c.fault);
+        int drawn = 0;
+        for (int32_t x = 0; x < BackBuffer->Width(); ++x) drawn += At(filled, x, 7) != 0;
+        EXPECT_EQ(drawn, c.drawn);
+        TRaster expected;
+        expected.SetWidth(ViewWidth);
+        expected.SetHeight(ViewHeight);
+        EXPECT_EQ(FaultOf([&] {
+                      reference::DrawSubdivided(ScanLines, expected, c.span, reference::TOutsideColumns::Unchecked);
+                  }),
+                  c.fault);
+        EXPECT_TRUE(std::equal(filled.frame.begin(), filled.frame.end(), expected.Pixels()))
+            << "the frame differs from the reference's";
+    }
+}
+
+TEST_F(RendererTest, ASpanLengthBelowOneIsRefusedAndChangesNothing) {
+    DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);
+    const std::vector<TColor> before(BackBuffer->Pixels(), BackBuffer->Pixels() + 400 * 289);
+    for (int32_t span : {0, -1, INT32_MIN}) {
+        EXPECT_THROW(DrawPolygon(kDefaultCorners, 2, rmSubdivided, span, nullptr), std::invalid_argument);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), BackBuffer->Pixels()));
+    }
+}
+
+}  // namespace
+}  // namespace texmap::test
