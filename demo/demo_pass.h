@@ -18,6 +18,7 @@
 #include "coordinate_fields.h"
 #include "demo_defaults.h"
 #include "draw_polygon.h"
+#include "error_map.h"
 
 namespace texmap {
 
@@ -72,9 +73,12 @@ TPassOutcome RunDemoPass(const TDemoInputs& inputs, std::string_view titleBefore
                          const TTitleChanged& onTitleChanged = {});
 
 // What texmap-render --compare draws: both modes over the same corners,
-// `first` first; the panel, or the failure that names the mode.
+// `first` first; the panel (affine | perspective | error map) with the
+// error map's figures, or the failure that names the mode.
 struct TComparisonOutcome {
     std::optional<TFramePixels> panel;
+    std::optional<TErrorMap> errorMap;
+    std::optional<TFramePixels> errorMapPicture;  // the panel's third part
     std::optional<TPassFailure> failure;
 };
 TComparisonOutcome RunComparison(const TCorners& corners, int32_t repeat, TRenderMode first);

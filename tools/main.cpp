@@ -80,11 +80,9 @@ int Run(const TRenderOptions& options) {
     if (failure) return ReportFailure(failure);
     const std::string scanLines = ScanLinesText(ViewHeight);
     if (!options.compare.isEmpty()) {
-        const TRenderMode other = options.mode == rmAffine ? rmPerspective : rmAffine;
-        const QImage otherFrame = RenderFrame(*corners, options, other, 1, failure);
-        if (failure) return ReportFailure(failure);
-        comparison = Allocated(options.mode == rmAffine ? ComparisonImage(frame, otherFrame)
-                                                        : ComparisonImage(otherFrame, frame));
+        const TComparisonOutcome compared = RunComparison(*corners, options.repeat, options.mode);
+        if (compared.failure) return ReportFailure(compared.failure);
+        comparison = Allocated(FramePixelsImage(*compared.panel));
     }
 
     // Only a run whose passes all succeeded writes anything, and then all

@@ -335,7 +335,7 @@ TEST_F(CliTest, ScanLinesListOnlyRowsWithCrossings) {
     }
 }
 
-TEST_F(CliTest, CompareShowsBothModesAndWhereTheyDiffer) {
+TEST_F(CliTest, CompareShowsBothModesAndTheirErrorMap) {
     const QString both = Path("both.png"), affine = Path("affine.png"), perspective = Path("perspective.png");
     ASSERT_EQ(RunRender(Args({"--compare", both, "--mode", "perspective"})).exitCode, 0);
     ASSERT_EQ(RunRender(Args({"--output", affine})).exitCode, 0);
@@ -345,12 +345,12 @@ TEST_F(CliTest, CompareShowsBothModesAndWhereTheyDiffer) {
     EXPECT_EQ(image.copy(0, 0, 400, 289).convertToFormat(QImage::Format_RGB32), a.convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(image.copy(400, 0, 400, 289).convertToFormat(QImage::Format_RGB32),
               p.convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(image.copy(800, 0, 400, 289).convertToFormat(QImage::Format_RGB32),
-              texmap::ComparisonImage(a, p).copy(800, 0, 400, 289));
-    // The frames agree outside the polygon (both black) and differ inside.
+    // The third panel is the error map: black where no mode draws, a colour
+    // of the ramp (never a grey) where the modes' texels differ.
     EXPECT_EQ(image.pixel(800 + 399, 0) & 0xFFFFFF, 0u);
     EXPECT_NE(a.pixel(100, 144), p.pixel(100, 144));
-    EXPECT_EQ(qGreen(image.pixel(800 + 100, 144)), 0) << "a differing pixel shows the marker hue";
+    const QRgb differing = image.pixel(800 + 100, 144);
+    EXPECT_FALSE(qRed(differing) == qGreen(differing) && qGreen(differing) == qBlue(differing));
 }
 
 TEST_F(CliTest, RepeatedPassesKeepTheSameFrame) {

@@ -132,7 +132,7 @@ TEST_F(DemoPassTest, TheRepeatIsTakenToTheSlidersRange) {
 
 // The comparison: affine | perspective | difference, whichever mode runs
 // first; a failure names the mode whose pass failed.
-TEST_F(DemoPassTest, TheComparisonShowsBothModesAndTheirDifference) {
+TEST_F(DemoPassTest, TheComparisonShowsBothModesAndTheirErrorMap) {
     std::optional<TPassFailure> failure;
     const TCorners corners = *ConvertFields(DefaultFieldTexts(), failure);
     TFramePixels frames[2];
@@ -147,6 +147,9 @@ TEST_F(DemoPassTest, TheComparisonShowsBothModesAndTheirDifference) {
         ASSERT_TRUE(outcome.panel.has_value());
         EXPECT_FALSE(outcome.failure.has_value());
         const TFramePixels& panel = *outcome.panel;
+        ASSERT_TRUE(outcome.errorMap.has_value());
+        const TErrorMap& map = *outcome.errorMap;
+        EXPECT_GT(map.maximum, 0);
         const int32_t w = kDefaultViewWidth;
         ASSERT_EQ(panel.width, 3 * w);
         ASSERT_EQ(panel.height, kDefaultViewHeight);
@@ -157,7 +160,12 @@ TEST_F(DemoPassTest, TheComparisonShowsBothModesAndTheirDifference) {
                 const TColor* row = panel.pixels.data() + static_cast<std::size_t>(y) * 3 * w;
                 ASSERT_EQ(row[x], a);
                 ASSERT_EQ(row[w + x], p);
-                ASSERT_EQ(row[2 * w + x], DifferenceColour(a, p));
+                const int64_t d = map.distance[static_cast<std::size_t>(y) * w + x];
+                ASSERT_EQ(row[2 * w + x], ErrorMapColour(d, map.maximum, p));
+                // Other colours are other texels: never at distance 0.
+                if (a != p) {
+                    ASSERT_GT(d, 0);
+                }
             }
     }
     std::optional<TPassFailure> none;

@@ -1,0 +1,84 @@
+#include "error_map.h"
+
+#include "comparison_colour.h"
+
+namespace texmap {
+
+namespace {
+
+// numerator / denominator rounded half up to `decimals` decimals, in
+// integers, so that every platform prints the same digits.
+std::string DecimalRatio(uint64_t numerator, uint64_t denominator, int decimals) {
+    if (denominator == 0) return decimals == 2 ? "0.00" : "0.0";
+    uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    uint64_t whole = numerator / denominator;
+    const uint64_t remainder = numerator % denominator;  // < denominator <= 2^24: the products fit
+    uint64_t fraction = (remainder * scale * 2 + denominator) / (denominator * 2);
+    if (fraction == scale) {
+        ++whole;
+        fraction = 0;
+    }
+    std::string digits = std::to_string(fraction);
+    return std::to_string(whole) + "." + std::string(decimals - digits.size(), '0') + digits;
+}
+
+}  // namespace
+
+std::string TErrorMap::MeanText() const { return DecimalRatio(sum, static_cast<uint64_t>(compared), 2); }
+
+std::string TErrorMap::DifferingPercentText() const {
+    return DecimalRatio(static_cast<uint64_t>(differing) * 100, static_cast<uint64_t>(compared), 1);
+}
+
+TErrorMap CompareTraces(const TPassTrace& tested, const TPassTrace& perspective) {
+    TErrorMap map{perspective.width, perspective.height, {}, 0, 0, 0, 0};
+    map.distance.assign(static_cast<std::size_t>(map.width) * map.height, -1);
+    for (int32_t y = 0; y < map.height; ++y) {
+        // Both rows are in column order: walk them side by side.
+        std::size_t i = tested.rowStarts[y], j = perspective.rowStarts[y];
+        const std::size_t iEnd = tested.rowStarts[y + 1], jEnd = perspective.rowStarts[y + 1];
+        while (i < iEnd && j < jEnd) {
+            const TTexelSample& a = tested.samples[i];
+            const TTexelSample& p = perspective.samples[j];
+            if (a.x < p.x) {
+                ++i;
+            } else if (p.x < a.x) {
+                ++j;
+            } else {
+                const int64_t d = TexelDistance(a, p);
+                map.distance[static_cast<std::size_t>(y) * map.width + p.x] = d;
+                map.maximum = std::max(map.maximum, d);
+                map.sum += static_cast<uint64_t>(d);
+                ++map.compared;
+                if (d != 0) ++map.differing;
+                ++i;
+                ++j;
+            }
+        }
+    }
+    return map;
+}
+
+TFramePixels ErrorMapPicture(const TErrorMap& map, const TFramePixels& perspective) {
+    TFramePixels picture{map.width, map.height, std::vector<TColor>(map.distance.size())};
+    for (std::size_t i = 0; i < map.distance.size(); ++i)
+        picture.pixels[i] = ErrorMapColour(map.distance[i], map.maximum, perspective.pixels[i]);
+    return picture;
+}
+
+std::string ErrorMapLegend(const TErrorMap& map) {
+    return "error map: texel distance 0 to " + std::to_string(map.maximum) + ", mean " + map.MeanText() + ", " +
+           map.DifferingPercentText() + "% of " + std::to_string(map.compared) +
+           " pixels differ; grey: 0 (the same texel), dark blue to yellow: 1 to " + std::to_string(map.maximum) +
+           " texels, linearly; black: not drawn";
+}
+
+std::string ErrorMapSummaryJson(const TErrorMap& map) {
+    return "{\"maximum\": " + std::to_string(map.maximum) + ", \"mean\": \"" + map.MeanText() +
+           "\", \"compared\": " + std::to_string(map.compared) + ", \"differing\": " + std::to_string(map.differing) +
+           ", \"differingPercent\": \"" + map.DifferingPercentText() + "\", \"levels\": " +
+           std::to_string(kRampLevels) + "}";
+}
+
+}  // namespace texmap
