@@ -2,6 +2,9 @@
 # Builds the fuzz targets and runs each for a bounded time on its seed corpus.
 # New inputs go to build-fuzz/corpus/<target>, crashes to build-fuzz/artifacts;
 # the seeds in fuzz/corpus are only read. FUZZ_SECONDS sets the time per target.
+# Then a bounded random campaign over texmap-render's command line
+# (fuzz/cli_campaign.sh, CLI_FUZZ_SECONDS), on the sanitizer build's program
+# when make test-sanitize has built it, else on the plain build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-30}"
@@ -18,3 +21,14 @@ for target in int_conversion quoted_text render_pass soft_extended; do
     -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/${target}-" \
     "build-fuzz/corpus/$target" "fuzz/corpus/$target"
 done
+
+render=""
+for candidate in build-sanitize/bin/texmap-render build/bin/texmap-render; do
+  if [ -x "$candidate" ]; then render="$candidate"; break; fi
+done
+if [ -n "$render" ]; then
+  echo "== texmap-render command lines for ${CLI_FUZZ_SECONDS:-40} s ($render)"
+  bash fuzz/cli_campaign.sh "$render" "${CLI_FUZZ_SECONDS:-40}"
+else
+  echo "== texmap-render command lines: no texmap-render built (make build or make test-sanitize first)"
+fi

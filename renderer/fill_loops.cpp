@@ -373,10 +373,17 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
     lanes.Unpack(k, spans);
 }
 
+// WebAssembly's vectors draw affine rows slower than the plain loop in V8
+// (whole passes in node and Chromium: 7-12 % slower on the default corners,
+// 9-18 % on a full frame), while they take a fifth to a third off a
+// perspective pass: there the affine rows take the plain loop, row by row.
+constexpr bool kVectorAffine = HWY_TARGET != HWY_WASM;
+
 const TFillLoops* Loops() {
     constexpr int kRows = static_cast<int>(hn::MaxLanes(TGroupDoubles()));
     static const TFillLoops loops{hwy::TargetName(HWY_TARGET),
-                                  {DrawAffineSpan, DrawAffineGroup, kRows},
+                                  kVectorAffine ? TSpanLoops<2>{DrawAffineSpan, DrawAffineGroup, kRows}
+                                                : TSpanLoops<2>{DrawAffineColumns<false>, nullptr, 1},
                                   {DrawPerspectiveSpan, DrawPerspectiveGroup, kRows}};
     return &loops;
 }

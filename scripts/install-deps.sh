@@ -18,6 +18,9 @@ packages=(
   openbox x11-utils libxcb1-dev
   # a font with the symbols for control characters that error reports show
   fonts-symbola
+  # texmap-render's messages in a locale of another encoding: localedef
+  # and the locales' sources build one for its test
+  locales libc-l10n
   # texmap-render on damaged textures under memcheck (make test-valgrind)
   valgrind
   # the builds of make test-platforms: GoogleTest's sources for the cross
@@ -33,6 +36,8 @@ packages=(
   help2man dpkg-dev lintian appstream desktop-file-utils
   # the web page's tests: Playwright from npm drives Debian's browser
   chromium
+  # binaryen's wasm-dis: the page's tests read the module's instructions
+  binaryen
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -11,29 +12,18 @@
 #include "comparison_image.h"
 #include "demo_pass.h"
 #include "frame_image.h"
-#include "output_files.h"
+#include "local_text.h"
+#include "output_commit.h"
+#include "output_streams.h"
 #include "render_options.h"
 #include "renderer.h"
+#include "reporter.h"
 #include "scan_line_text.h"
 #include "texture_file.h"
 
 namespace {
 
 using namespace texmap;
-
-constexpr int kExitFailed = 1;
-
-void PrintError(const QString& message) {
-    const QByteArray text = ("texmap-render: " + message + "\n").toLocal8Bit();
-    WriteAll(STDERR_FILENO, text.constData(), text.size());
-}
-
-// A failed conversion or pass is reported as the window reports it.
-int ReportFailure(const std::optional<TPassFailure>& failure) {
-    const std::string text = failure->message + "\n";
-    WriteAll(STDERR_FILENO, text.data(), text.size());
-    return kExitFailed;
-}
 
 // A picture Qt could not allocate is null; it is never used.
 const QImage& Allocated(const QImage& image) {
@@ -55,11 +45,11 @@ int Run(const TRenderOptions& options) {
     QString reason;
     const QImage picture = ReadTexturePicture(options.texture, &reason);
     if (picture.isNull()) {
-        PrintError(QStringLiteral("cannot read the texture picture '%1': %2.").arg(options.texture, reason));
+        Report(QStringLiteral("Cannot read the texture picture '%1': %2.").arg(options.texture, reason));
         return kExitUsage;
     }
     if (picture.width() < kTextureSize || picture.height() < kTextureSize) {
-        PrintError(QStringLiteral("the texture picture '%1' is %2x%3 pixels; it must be at least %4x%4.")
+        Report(QStringLiteral("The texture picture '%1' is %2x%3 pixels; it must be at least %4x%4.")
                        .arg(options.texture, QString::number(picture.width()), QString::number(picture.height()),
                             QString::number(kTextureSize)));
         return kExitUsage;
@@ -70,18 +60,18 @@ int Run(const TRenderOptions& options) {
     CaptureTexture(picture);
 
     TCoordinateTexts texts;
-    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = options.coordinateTexts.at(i).toStdString();
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = ArgumentBytes(options.coordinateTexts.at(i)).toStdString();
     std::optional<TPassFailure> failure;
     const std::optional<TCorners> corners = ConvertFields(texts, failure);
-    if (!corners) return ReportFailure(failure);
+    if (!corners) return ReportFailure(*failure);
 
     QImage comparison;
     const QImage frame = RenderFrame(*corners, options, options.mode, options.passes, failure);
-    if (failure) return ReportFailure(failure);
+    if (failure) return ReportFailure(*failure);
     const std::string scanLines = ScanLinesText(ViewHeight);
     if (!options.compare.isEmpty()) {
         const TComparisonOutcome compared = RunComparison(*corners, options.repeat, options.mode);
-        if (compared.failure) return ReportFailure(compared.failure);
+        if (compared.failure) return ReportFailure(*compared.failure);
         comparison = Allocated(FramePixelsImage(*compared.panel));
     }
 
@@ -94,37 +84,65 @@ int Run(const TRenderOptions& options) {
         outputs.AddText(options.scanlines, QByteArray(scanLines.data(), static_cast<qsizetype>(scanLines.size())));
     QString error;
     if (!outputs.Commit(&error)) {
-        PrintError(error);
+        Report(error);
         return kExitFailed;
     }
     return 0;
 }
 
+// Whether the run can open the files it needs (Qt's picture format plugins,
+// the texture, the outputs and their temporary files): without free
+// descriptors the plugins fail to load and a format seems to be missing.
+int DescriptorsFailure() {
+    constexpr int kDescriptorsNeeded = 16;
+    int opened[kDescriptorsNeeded];
+    int count = 0, failure = 0;
+    for (; count < kDescriptorsNeeded; ++count) {
+        opened[count] = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (opened[count] < 0) {
+            failure = errno;
+            break;
+        }
+    }
+    for (int i = 0; i < count; ++i) ::close(opened[i]);
+    return failure;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    ReserveStandardDescriptors();
     IgnoreWriteSignals();
     try {
+        if (const int failure = DescriptorsFailure(); failure != 0) {
+            Report(QStringLiteral("Cannot open the files a run needs: %1.").arg(SystemErrorText(failure)));
+            return kExitFailed;
+        }
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("texmap-render"));
         QCoreApplication::setApplicationVersion(QStringLiteral(TEXMAP_VERSION));
 
-        const TParseOutcome parsed = ParseRenderOptions(QCoreApplication::arguments());
+        // The arguments as given, byte for byte: a file name need not be
+        // valid text in the locale's encoding.
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i) arguments.append(ArgumentText(QByteArray(argv[i])));
+        const TParseOutcome parsed = ParseRenderOptions(arguments);
         if (parsed.kind == TParseOutcome::pkExit) {
-            const QByteArray out = parsed.stdoutText.toLocal8Bit();
-            if (const int failure = WriteAll(STDOUT_FILENO, out.constData(), out.size()); failure != 0) {
-                PrintError(QStringLiteral("cannot write standard output: %1.")
-                               .arg(QString::fromLocal8Bit(std::strerror(failure))));
+            const QByteArray out = TerminalBytes(parsed.stdoutText);
+            if (!out.isEmpty() && StandardOutputWasClosed()) {
+                Report(QStringLiteral("Cannot write standard output: it is closed."));
                 return kExitFailed;
             }
-            const QByteArray err = parsed.stderrText.toLocal8Bit();
-            WriteAll(STDERR_FILENO, err.constData(), err.size());
+            if (const int failure = WriteAll(STDOUT_FILENO, out.constData(), out.size()); failure != 0) {
+                Report(QStringLiteral("Cannot write standard output: %1.").arg(SystemErrorText(failure)));
+                return kExitFailed;
+            }
+            WriteStandardError(parsed.stderrText);
             return parsed.exitCode;
         }
         return Run(parsed.options);
     } catch (const std::bad_alloc&) {
-        static const char kMessage[] = "texmap-render: Not enough memory.\n";
-        WriteAll(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+        ReportOutOfMemory();
         return kExitFailed;
     }
 }

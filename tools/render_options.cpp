@@ -5,13 +5,21 @@
 #include <tuple>
 #include <utility>
 
+#include <climits>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QRegularExpression>
 
-#include "output_files.h"
+#include "local_text.h"
+#include "output_streams.h"
+#include "reporter.h"
+#include "texture_file.h"
 #include "texture.h"
 #include "view.h"
 
@@ -39,18 +47,21 @@ const QString kDescription = QStringLiteral(
     "Picture files take the format of their extension (png, ppm, bmp, ...).\n"
     "Nothing is written unless every pass succeeds, and then every output or\n"
     "none: each file goes to a temporary file beside it, renamed into place\n"
-    "when all are complete.\n"
+    "when all are complete; a replaced file keeps its permission bits (not\n"
+    "set-user-ID or set-group-ID) and, where allowed, its owner and group.\n"
+    "Standard output, devices and FIFOs are written where they are.\n"
     "\n"
     "Exit status: 0 success; 1 a coordinate that is no integer, a failed pass\n"
     "(floating-point error), an output that cannot be written, or not enough\n"
     "memory; 2 a usage error, including a texture that is not a regular file,\n"
-    "cannot be read, is damaged or is smaller than %1x%1, two outputs to one\n"
-    "file, and an output extension with no picture format or one too small for\n"
-    "the picture.").arg(kTextureSize);
+    "cannot be read, is damaged, too large or smaller than %1x%1, two outputs\n"
+    "to one file, and an output extension with no picture format or one too\n"
+    "small for the picture.").arg(kTextureSize);
 
-// Only plain decimal digits: options are not coordinate fields.
+// Only plain decimal digits: options are not coordinate fields. (Anchored
+// whole: '$' alone would also match before a final newline.)
 std::optional<int32_t> ParseCount(const QString& text, int32_t min, int32_t max) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,9}")));
     if (!digits.match(text).hasMatch()) return std::nullopt;
     const int32_t value = text.toInt();
     if (value < min || value > max) return std::nullopt;
@@ -70,24 +81,45 @@ int MaxPictureSide(const QByteArray& format) {
     return std::numeric_limits<int>::max();
 }
 
+// The file a name leads to, by device and inode; "-" is standard output.
+bool Identity(const QString& name, struct stat* status) {
+    if (name == QLatin1String("-")) return !StandardOutputWasClosed() && ::fstat(STDOUT_FILENO, status) == 0;
+    return ::stat(ArgumentBytes(name).constData(), status) == 0;
+}
+
 // Two names for one file: the same path once made absolute and clean, or
-// (for names that exist) the same file after symbolic links.
+// (for names that lead to something) the same file after symbolic links,
+// "-" being standard output. Names are compared as the bytes they are.
 bool SameFile(const QString& a, const QString& b) {
-    const QFileInfo infoA(a), infoB(b);
-    if (QDir::cleanPath(infoA.absoluteFilePath()) == QDir::cleanPath(infoB.absoluteFilePath())) return true;
-    const QString canonicalA = infoA.canonicalFilePath();
-    return !canonicalA.isEmpty() && canonicalA == infoB.canonicalFilePath();
+    const auto clean = [](const QString& name) {
+        if (name == QLatin1String("-")) return name;
+        static const QString current = [] {
+            char path[PATH_MAX];
+            return ArgumentText(::getcwd(path, sizeof path) != nullptr ? QByteArray(path) : QByteArray("."));
+        }();
+        return QDir::cleanPath(name.startsWith(QLatin1Char('/')) ? name : current + QLatin1Char('/') + name);
+    };
+    if (clean(a) == clean(b)) return true;
+    struct stat statusA {}, statusB {};
+    return Identity(a, &statusA) && Identity(b, &statusB) && statusA.st_dev == statusB.st_dev &&
+           statusA.st_ino == statusB.st_ino;
 }
 
 TParseOutcome UsageError(const QString& message) {
     TParseOutcome outcome;
     outcome.kind = TParseOutcome::pkExit;
     outcome.exitCode = kExitUsage;
-    outcome.stderrText = QStringLiteral("texmap-render: ") + message + QLatin1Char('\n') + kUsage;
+    outcome.stderrText = ReportLine(message) + kUsage;
     return outcome;
 }
 
 }  // namespace
+
+QByteArray FileSuffix(const QString& fileName) {
+    const QString base = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QByteArray() : base.mid(dot + 1).toLower().toLatin1();
+}
 
 TParseOutcome ParseRenderOptions(const QStringList& arguments) {
     QCommandLineParser parser;
@@ -111,9 +143,13 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
                                       .arg(TRenderOptions().height),
                                   QStringLiteral("WxH"));
     const QCommandLineOption texture(QStringLiteral("texture"),
-                                     QStringLiteral("Texture picture, any format Qt reads, at least %1x%1; its "
+                                     QStringLiteral("Texture picture, a regular file in any format Qt reads, at "
+                                                    "least %1x%1 and at most %2 bytes (%3 MiB) and %4x%4 pixels; its "
                                                     "top-left %1x%1 pixels are used (default: the built-in one).")
-                                         .arg(kTextureSize),
+                                         .arg(kTextureSize)
+                                         .arg(kMaxTextureFileBytes)
+                                         .arg(kMaxTextureFileBytes >> 20)
+                                         .arg(kMaxTexturePictureSide),
                                      QStringLiteral("FILE"));
     const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("Write the frame to FILE."),
                                     QStringLiteral("FILE"));
@@ -133,6 +169,9 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
                                         .arg(TRenderOptions().passes),
                                     QStringLiteral("N"));
     parser.addOptions({mode, repeat, size, texture, output, scanlines, compare, passes});
+    QStringList valueOptions;
+    for (const QCommandLineOption* option : {&mode, &repeat, &size, &texture, &output, &scanlines, &compare, &passes})
+        valueOptions += option->names();
     parser.addPositionalArgument(QStringLiteral("coordinates"),
                                  QStringLiteral("X1 Y1 Z1 X2 Y2 Z2 X3 Y3 Z3 X4 Y4 Z4, after '--'."),
                                  QStringLiteral("-- X1 Y1 Z1 ... X4 Y4 Z4"));
@@ -142,7 +181,19 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
         // options; say what was meant instead of listing digits.
         // An option whose value is missing takes the "--" as its value, and
         // the coordinates then read as options too: name the option instead.
+        // An unknown option is named first, whatever else is wrong.
         static const QRegularExpression negative(QStringLiteral("^-[0-9]"));
+        for (qsizetype i = 1; i < arguments.size(); ++i) {
+            const QString& argument = arguments.at(i);
+            if (argument == QLatin1String("--")) break;
+            if (!argument.startsWith(QLatin1String("--"))) continue;
+            const QString name = argument.mid(2).section(QLatin1Char('='), 0, 0);
+            const bool takesValue = valueOptions.contains(name);
+            if (!takesValue && !QStringList{"help", "help-all", "version"}.contains(name))
+                return UsageError(QStringLiteral("Unknown option '%1'.").arg(name));
+            // A known option's value is the next argument, whatever it looks like.
+            if (takesValue && !argument.contains(QLatin1Char('='))) ++i;
+        }
         for (qsizetype i = 1; i < arguments.size(); ++i) {
             const QString& argument = arguments.at(i);
             if (argument == QLatin1String("--")) break;
@@ -157,9 +208,12 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
     }
 
     TParseOutcome outcome;
-    if (parser.isSet(help) || parser.isSet(version)) {
+    // --help-all (which Qt lists beside --help) shows the same help: the
+    // program has no options beyond its own.
+    const bool helpWanted = parser.isSet(help) || parser.isSet(QStringLiteral("help-all"));
+    if (helpWanted || parser.isSet(version)) {
         outcome.kind = TParseOutcome::pkExit;
-        outcome.stdoutText = parser.isSet(help) ? parser.helpText()
+        outcome.stdoutText = helpWanted ? parser.helpText()
                                                 : QStringLiteral("texmap-render %1\n").arg(TEXMAP_VERSION);
         return outcome;
     }
@@ -172,7 +226,7 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
             if (value == QLatin1String("--"))
                 return UsageError(QStringLiteral("Missing value after '--%1'.").arg(name));
             if (value.startsWith(QLatin1String("--")))
-                return UsageError(QStringLiteral("the value of --%1, '%2', starts with '--'.").arg(name, value));
+                return UsageError(QStringLiteral("The value of --%1, '%2', starts with '--'.").arg(name, value));
         }
     }
 
@@ -194,7 +248,7 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
         o.repeat = *value;
     }
     if (parser.isSet(size)) {
-        static const QRegularExpression pattern(QStringLiteral("^([0-9]+)x([0-9]+)$"));
+        static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("([0-9]+)x([0-9]+)")));
         const QRegularExpressionMatch match = pattern.match(parser.value(size));
         const auto w = match.hasMatch() ? ParseCount(match.captured(1), 1, kMaxRenderWidth) : std::nullopt;
         const auto h = match.hasMatch() ? ParseCount(match.captured(2), 1, kMaxViewHeight) : std::nullopt;
@@ -242,7 +296,7 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
         for (std::size_t j = i + 1; j < std::size(files); ++j) {
             const QString& a = *files[i].second;
             const QString& b = *files[j].second;
-            if (a.isEmpty() || b.isEmpty() || a == QLatin1String("-") || b == QLatin1String("-")) continue;
+            if (a.isEmpty() || b.isEmpty()) continue;
             if (SameFile(a, b))
                 return UsageError(QStringLiteral("%1 and %2 name the same file '%3'.")
                                       .arg(QString::fromLatin1(files[i].first), QString::fromLatin1(files[j].first), b));
@@ -250,7 +304,7 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
 
     o.coordinateTexts = parser.positionalArguments();
     if (o.coordinateTexts.size() != 12)
-        return UsageError(QStringLiteral("expected 12 corner coordinates, got %1.").arg(o.coordinateTexts.size()));
+        return UsageError(QStringLiteral("Expected 12 corner coordinates, got %1.").arg(o.coordinateTexts.size()));
     return outcome;
 }
 

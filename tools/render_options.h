@@ -1,6 +1,7 @@
 // The command line of texmap-render.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,7 @@ struct TRenderOptions {
     int32_t repeat = kDefaultRepeat;
     int32_t width = kDefaultViewWidth;
     int32_t height = kDefaultViewHeight;
-    QString texture = QStringLiteral(":/texmap/texture.bmp");
+    QString texture;  // empty: the built-in texture
     QString output;
     QString scanlines;  // "-" is standard output
     QString compare;
@@ -46,7 +47,12 @@ struct TParseOutcome {
 
 inline constexpr int kExitUsage = 2;
 
-// Parses the arguments (arguments[0] is the program). Usage errors give
+// The part of the name after the last '.' of its last component, lower-case
+// ("" when none): the picture format an output is written in.
+QByteArray FileSuffix(const QString& fileName);
+
+// Parses the arguments (arguments[0] is the program; each as ArgumentText
+// makes it, so that file names keep their bytes). Usage errors give
 // exit code kExitUsage with a short usage on standard error.
 TParseOutcome ParseRenderOptions(const QStringList& arguments);
 

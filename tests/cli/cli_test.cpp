@@ -13,7 +13,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -51,8 +53,12 @@ struct TChildSetup {
     rlim_t fileSizeLimit = RLIM_INFINITY;     // RLIMIT_FSIZE, bytes
     rlim_t addressSpaceLimit = RLIM_INFINITY;  // RLIMIT_AS, bytes
     bool unprivileged = false;                 // run as an ordinary user (nobody when started as root)
+    rlim_t openFilesLimit = RLIM_INFINITY;     // RLIMIT_NOFILE
     QString standardOutputFile;                // standard output to this file instead of a pipe
     int standardOutputFd = -1;                 // or onto this descriptor
+    bool closeStandardOutput = false;          // or none at all
+    bool ignoreHangUp = false;                 // SIGHUP ignored, as under nohup
+    QStringList environment;                   // NAME=value added to the child's environment
 };
 
 void SetUpChild(const TChildSetup& setup) {
@@ -68,22 +74,52 @@ void SetUpChild(const TChildSetup& setup) {
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(122);
     }
     if (setup.standardOutputFd >= 0 && dup2(setup.standardOutputFd, STDOUT_FILENO) < 0) _exit(123);
+    if (setup.closeStandardOutput) close(STDOUT_FILENO);
+    if (setup.ignoreHangUp) signal(SIGHUP, SIG_IGN);
+    if (setup.openFilesLimit != RLIM_INFINITY) {
+        const rlimit limit{setup.openFilesLimit, setup.openFilesLimit};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(124);
+    }
 }
 
 // Under TEXMAP_RENDER_VALGRIND=1 texmap-render runs inside valgrind's
 // memcheck, which ends it with status 99 on any error.
 bool UnderValgrind() { return qEnvironmentVariable("TEXMAP_RENDER_VALGRIND") == QLatin1String("1"); }
 
+// The program an ordinary user can run. A checkout may sit in a folder only
+// its owner can enter (a clone under /root, or in a mktemp -d folder), so the
+// cases that drop to nobody run a copy of texmap-render in a folder of its
+// own that everyone can reach; the copy links no library of the build tree.
+QString ProgramFor(const TChildSetup& setup) {
+    if (!setup.unprivileged || getuid() != 0) return QStringLiteral(TEXMAP_RENDER_PATH);
+    static const QString copy = [] {
+        static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/texmap-render-copy-XXXXXX"));
+        const QString path = folder.filePath(QStringLiteral("texmap-render"));
+        if (!folder.isValid() || chmod(QFile::encodeName(folder.path()).constData(), 0755) != 0 ||
+            !QFile::copy(QStringLiteral(TEXMAP_RENDER_PATH), path) ||
+            chmod(QFile::encodeName(path).constData(), 0755) != 0)
+            ADD_FAILURE() << "cannot place a copy of texmap-render where nobody can run it";
+        return path;
+    }();
+    return copy;
+}
+
 std::unique_ptr<QProcess> StartRender(const QStringList& arguments, const TChildSetup& setup = {},
                                       bool valgrind = false) {
     auto process = std::make_unique<QProcess>();
     if (!setup.standardOutputFile.isEmpty()) process->setStandardOutputFile(setup.standardOutputFile);
     process->setChildProcessModifier([setup] { SetUpChild(setup); });
+    if (!setup.environment.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : setup.environment)
+            environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        process->setProcessEnvironment(environment);
+    }
     if (valgrind)
         process->start(QStringLiteral("valgrind"),
                        QStringList{"--quiet", "--error-exitcode=99", "--leak-check=no", TEXMAP_RENDER_PATH} + arguments);
     else
-        process->start(QStringLiteral(TEXMAP_RENDER_PATH), arguments);
+        process->start(ProgramFor(setup), arguments);
     return process;
 }
 
@@ -95,6 +131,47 @@ TRun Finish(QProcess& process) {
 
 TRun RunRender(const QStringList& arguments, const TChildSetup& setup = {}) {
     return Finish(*StartRender(arguments, setup));
+}
+
+// texmap-render with arguments as raw bytes (a file name need not be valid
+// UTF-8, which QProcess would require), in folder, with extra environment
+// entries; standard output onto stdoutFd when given.
+TRun RunRenderBytes(const std::vector<QByteArray>& arguments, const QString& folder,
+                    const std::vector<QByteArray>& environment = {}, int stdoutFd = -1) {
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
+    std::vector<QByteArray> argv{TEXMAP_RENDER_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    for (const QString& corner : kDefaultCorners) argv.push_back(corner.toUtf8());
+    argv.insert(argv.begin() + 1 + static_cast<std::ptrdiff_t>(arguments.size()), QByteArray("--"));
+    std::vector<char*> pointers;
+    for (QByteArray& argument : argv) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const QByteArray where = QFile::encodeName(folder);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(stdoutFd >= 0 ? stdoutFd : out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        for (const QByteArray& entry : environment) putenv(const_cast<char*>(entry.constData()));
+        if (chdir(where.constData()) != 0) _exit(126);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    TRun run;
+    const auto readAll = [](int fd, QByteArray* into) {
+        char buffer[65536];
+        for (ssize_t count; (count = read(fd, buffer, sizeof buffer)) > 0;) into->append(buffer, count);
+        close(fd);
+    };
+    readAll(out[0], &run.out);
+    readAll(err[0], &run.err);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "texmap-render crashed";
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 // Options, then "--" and the twelve coordinate texts.
@@ -146,10 +223,10 @@ TEST_F(CliTest, ErrorsGiveTheirExitCodeAndMessage) {
         {"out of range", Args({}, WithCorner(2, "2147483648")), 1, "'2147483648' is not a valid integer value.\n",
          true},
         {"depth 0", Args({}, WithCorner(2, "0")), 1, "Floating point division by zero.\n", true},
-        {"eleven coordinates", Args({}, kDefaultCorners.mid(1)), 2, "expected 12 corner coordinates, got 11", false},
+        {"eleven coordinates", Args({}, kDefaultCorners.mid(1)), 2, "Expected 12 corner coordinates, got 11", false},
         {"thirteen coordinates", Args({}, kDefaultCorners + QStringList{"1"}), 2,
-         "expected 12 corner coordinates, got 13", false},
-        {"no coordinates", {}, 2, "expected 12 corner coordinates, got 0", false},
+         "Expected 12 corner coordinates, got 13", false},
+        {"no coordinates", {}, 2, "Expected 12 corner coordinates, got 0", false},
         {"negative without --", kDefaultCorners, 2, "'-80' is read as an option; put the coordinates after '--'", false},
         {"unknown option", Args({"--colour", "red"}), 2, "Unknown option 'colour'", false},
         {"bad mode", Args({"--mode", "linear"}), 2, "--mode must be 'affine' or 'perspective'", false},
@@ -165,11 +242,11 @@ TEST_F(CliTest, ErrorsGiveTheirExitCodeAndMessage) {
         {"missing value", Args({"--output"}), 2, "Missing value after '--output'", false},
         {"output format", Args({"--output", Path("frame.xyz")}), 2, "has no picture format", false},
         {"compare format", Args({"--compare", Path("frame")}), 2, "has no picture format", false},
-        {"missing texture", Args({"--texture", Path("none.png")}), 2, "cannot read the texture picture", false},
+        {"missing texture", Args({"--texture", Path("none.png")}), 2, "Cannot read the texture picture", false},
         {"small texture", Args({"--texture", DistinctTexture(64)}), 2, "is 64x64 pixels; it must be at least 128x128",
          false},
-        {"unwritable output", Args({"--output", Path("no/such/dir/frame.png")}), 1, "cannot write", false},
-        {"unwritable scanlines", Args({"--scanlines", Path("no/such/dir/rows.txt")}), 1, "cannot write", false},
+        {"unwritable output", Args({"--output", Path("no/such/dir/frame.png")}), 1, "Cannot write", false},
+        {"unwritable scanlines", Args({"--scanlines", Path("no/such/dir/rows.txt")}), 1, "Cannot write", false},
     };
     for (const TErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,10 +288,16 @@ TEST_F(CliTest, CoordinateTextsConvertAsTheFieldsDo) {
 }
 
 TEST_F(CliTest, HelpAndVersion) {
-    const TRun help = RunRender({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.contains("--scanlines")) << help.out.toStdString();
-    EXPECT_TRUE(help.out.contains("Exit status"));
+    // --help-all, which the help lists, shows the same help.
+    for (const char* option : {"--help", "--help-all"}) {
+        SCOPED_TRACE(option);
+        const TRun help = RunRender({option});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.contains("--scanlines")) << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains("Exit status"));
+        EXPECT_TRUE(help.out.contains("(64 MiB) and 8192x8192 pixels")) << help.out.toStdString();
+        EXPECT_TRUE(help.err.isEmpty());
+    }
     const TRun version = RunRender({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.startsWith("texmap-render ")) << version.out.toStdString();
@@ -449,6 +532,48 @@ QByteArray EncodedPicture(const QByteArray& format) {
     return data;
 }
 
+uint32_t Crc32(const QByteArray& data) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG of only its header and end: what a reader sees before the pixels.
+QByteArray PngHeaderPicture(uint32_t width, uint32_t height) {
+    const auto be32 = [](uint32_t value) {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (24 - 8 * i));
+        return bytes;
+    };
+    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        return be32(static_cast<uint32_t>(data.size())) + type + data + be32(Crc32(type + data));
+    };
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) +
+           chunk("IHDR", be32(width) + be32(height) + QByteArray("\x08\x02\x00\x00\x00", 5)) + chunk("IDAT", {}) +
+           chunk("IEND", {});
+}
+
+// The 54 bytes of a BMP's file and information headers, no pixels.
+QByteArray BmpHeader(uint32_t width, uint32_t height, uint16_t bits) {
+    QByteArray bmp(54, '\0');
+    const auto le = [&bmp](int at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) bmp[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    le(2, 54, 4);
+    le(10, 54, 4);
+    le(14, 40, 4);
+    le(18, width, 4);
+    le(22, height, 4);
+    le(26, 1, 2);
+    le(28, bits, 2);
+    return bmp;
+}
+
 bool WriteFile(const QString& path, const QByteArray& data) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
@@ -503,8 +628,29 @@ TEST_F(CliFaultTest, FaultsExitWithTheirMessageAndChangeNoFile) {
     const QStringList perspectiveFails = {"3",    "-1083866586", "-14", "94", "-1427392494", "1136689898",
                                           "-106", "-199",        "1704942939", "172", "2",   "-157"};
     const QStringList affineFails = {"-1759539242", "135", "64", "41", "2", "1", "-3", "-1", "-1", "189", "4", "5"};
-    TChildSetup fullStdout, fileSizeLimit, unprivileged, memoryLimit;
+    TChildSetup fullStdout, fileSizeLimit, unprivileged, memoryLimit, closedStdout, fewFiles, secondRenameFails;
     fullStdout.standardOutputFile = QStringLiteral("/dev/full");
+    closedStdout.closeStandardOutput = true;
+    fewFiles.openFilesLimit = 12;
+    secondRenameFails.environment = {QStringLiteral("LD_PRELOAD=" FAIL_RENAME_PATH),
+                                     QStringLiteral("TEXMAP_FAIL_RENAME=2"),
+                                     // The sanitizer's runtime need not come first when a library is preloaded.
+                                     "ASAN_OPTIONS=" + qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
+    // Names that mislead: a link to itself, a link to standard output.
+    ASSERT_TRUE(QFile::link(Path("loop.png"), Path("loop.png")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/stdout"), Path("so.png")));
+    ASSERT_TRUE(WriteFile(Path("old.ppm"), "the previous comparison"));
+    // Textures that claim more than they are: a sparse 3 GiB file (in a
+    // folder of its own, which the snapshot does not read), a PNG header of
+    // 100000 x 100000 pixels, a BMP header of 2^31 - 1 x 2^31 - 1 pixels of
+    // 65535 bits.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("big")));
+    ASSERT_EQ(truncate(QFile::encodeName(Path("big/huge.png")).constData(), 0) == 0 ||
+                  close(open(QFile::encodeName(Path("big/huge.png")).constData(), O_CREAT | O_WRONLY, 0644)) == 0,
+              true);
+    ASSERT_EQ(truncate(QFile::encodeName(Path("big/huge.png")).constData(), off_t{3} << 30), 0);
+    ASSERT_TRUE(WriteFile(Path("wide.png"), PngHeaderPicture(100000, 100000)));
+    ASSERT_TRUE(WriteFile(Path("vast.bmp"), BmpHeader(0x7FFFFFFF, 0x7FFFFFFF, 0xFFFF)));
     fileSizeLimit.fileSizeLimit = 8192;
     unprivileged.unprivileged = true;
     memoryLimit.addressSpaceLimit = rlim_t{320} << 20;
@@ -512,33 +658,43 @@ TEST_F(CliFaultTest, FaultsExitWithTheirMessageAndChangeNoFile) {
     std::vector<TFaultCase> cases = {
         // Writing: the cause, and the file, in every message.
         {"picture on a full disk", Args({"--output", Path("full.png")}), {}, 1,
-         prefix + "cannot write '" + Path("full.png") + "': No space left on device."},
+         prefix + "Cannot write '" + Path("full.png") + "': No space left on device."},
         {"small picture on a full disk", Args({"--output", Path("full.png"), "--size", "40x30"}), {}, 1,
-         prefix + "cannot write '" + Path("full.png") + "': No space left on device."},
+         prefix + "Cannot write '" + Path("full.png") + "': No space left on device."},
         {"table on a full disk", Args({"--scanlines", "/dev/full"}), {}, 1,
-         prefix + "cannot write '/dev/full': No space left on device."},
+         prefix + "Cannot write '/dev/full': No space left on device."},
         {"table on a full standard output", Args({"--scanlines", "-", "--output", old}), fullStdout, 1,
-         prefix + "cannot write standard output: No space left on device."},
+         prefix + "Cannot write standard output: No space left on device."},
         {"small table on a full standard output", Args({"--scanlines", "-", "--size", "40x3"}), fullStdout, 1,
-         prefix + "cannot write standard output: No space left on device."},
+         prefix + "Cannot write standard output: No space left on device."},
         {"help on a full standard output", {"--help"}, fullStdout, 1,
-         prefix + "cannot write standard output: No space left on device."},
+         prefix + "Cannot write standard output: No space left on device."},
         {"file-size limit", Args({"--output", old, "--scanlines", Path("rows.txt")}), fileSizeLimit, 1,
-         prefix + "cannot write '" + old + "': File too large."},
+         prefix + "Cannot write '" + old + "': File too large."},
         {"file-size limit on the second picture", Args({"--size", "40x30", "--output", Path("frame.ppm"), "--compare",
                                                          Path("both.ppm"), "--scanlines", oldText}),
-         fileSizeLimit, 1, prefix + "cannot write '" + Path("both.ppm") + "': File too large."},
+         fileSizeLimit, 1, prefix + "Cannot write '" + Path("both.ppm") + "': File too large."},
         {"output is a folder", Args({"--output", Path("folder.png"), "--scanlines", oldText}), {}, 1,
-         prefix + "cannot write '" + Path("folder.png") + "': Is a directory."},
+         prefix + "Cannot write '" + Path("folder.png") + "': Is a directory."},
         {"output in a folder without write permission",
          Args({"--output", Path("locked/frame.png"), "--scanlines", Path("rows.txt")}), unprivileged, 1,
-         prefix + "cannot write '" + Path("locked/frame.png") + "': Permission denied."},
+         prefix + "Cannot write '" + Path("locked/frame.png") + "': Permission denied."},
         {"output is a FIFO nobody reads", Args({"--output", Path("fifo.png"), "--scanlines", oldText}), {}, 1,
-         prefix + "cannot write '" + Path("fifo.png") + "': No such device or address."},
+         prefix + "Cannot write '" + Path("fifo.png") + "': No such device or address."},
         {"output in a missing folder", Args({"--output", old, "--scanlines", Path("no/such/rows.txt")}), {}, 1,
-         prefix + "cannot write '" + Path("no/such/rows.txt") + "': No such file or directory."},
+         prefix + "Cannot write '" + Path("no/such/rows.txt") + "': No such file or directory."},
         {"name too long", Args({"--output", longName}), {}, 1,
-         prefix + "cannot write '" + longName + "': File name too long."},
+         prefix + "Cannot write '" + longName + "': File name too long."},
+        {"output is a symbolic link loop", Args({"--output", Path("loop.png"), "--scanlines", oldText}), {}, 1,
+         prefix + "Cannot write '" + Path("loop.png") + "': Too many levels of symbolic links."},
+        {"a later rename fails", Args({"--output", old, "--compare", Path("old.ppm"), "--scanlines", oldText}),
+         secondRenameFails, 1, prefix + "Cannot write '" + Path("old.ppm") + "': Input/output error."},
+        {"table on a closed standard output", Args({"--scanlines", "-", "--output", old}), closedStdout, 1,
+         prefix + "Cannot write standard output: it is closed."},
+        {"help on a closed standard output", {"--help"}, closedStdout, 1,
+         prefix + "Cannot write standard output: it is closed."},
+        {"out of file descriptors", Args({"--output", Path("frame.jpg")}), fewFiles, 1,
+         prefix + "Cannot open the files a run needs: Too many open files."},
         // Passes: the mode that failed when two run.
         {"perspective pass of --compare", Args({"--compare", old}, perspectiveFails), {}, 1,
          "Floating point division by zero in the perspective pass."},
@@ -546,18 +702,30 @@ TEST_F(CliFaultTest, FaultsExitWithTheirMessageAndChangeNoFile) {
          "Invalid floating point operation in the affine pass."},
         // Textures: only a regular file that can be read.
         {"texture is a FIFO", Args({"--texture", Path("fifo.png"), "--output", old}), {}, 2,
-         prefix + "cannot read the texture picture '" + Path("fifo.png") + "': not a regular file."},
+         prefix + "Cannot read the texture picture '" + Path("fifo.png") + "': not a regular file."},
         {"texture is a folder", Args({"--texture", Path("folder.png"), "--output", old}), {}, 2,
-         prefix + "cannot read the texture picture '" + Path("folder.png") + "': Is a directory."},
+         prefix + "Cannot read the texture picture '" + Path("folder.png") + "': Is a directory."},
         {"texture is missing", Args({"--texture", Path("none.png")}), {}, 2,
-         prefix + "cannot read the texture picture '" + Path("none.png") + "': No such file or directory."},
+         prefix + "Cannot read the texture picture '" + Path("none.png") + "': No such file or directory."},
         {"texture is unreadable", Args({"--texture", Path("secret.png"), "--output", Path("frame.png")}),
          unprivileged, 2,
-         prefix + "cannot read the texture picture '" + Path("secret.png") + "': Permission denied."},
+         prefix + "Cannot read the texture picture '" + Path("secret.png") + "': Permission denied."},
         {"texture is a device", Args({"--texture", "/dev/zero"}), {}, 2,
-         prefix + "cannot read the texture picture '/dev/zero': not a regular file."},
+         prefix + "Cannot read the texture picture '/dev/zero': not a regular file."},
+        {"texture named like a resource", Args({"--texture", ":/texmap/texture.bmp"}), {}, 2,
+         prefix + "Cannot read the texture picture ':/texmap/texture.bmp': No such file or directory."},
+        {"texture whose header claims 100000x100000", Args({"--texture", Path("wide.png")}), {}, 2,
+         prefix + "Cannot read the texture picture '" + Path("wide.png") +
+             "': the picture is 100000x100000 pixels; a texture is at most 8192x8192."},
+        {"texture whose BMP header needs more than 2^64 bytes", Args({"--texture", Path("vast.bmp")}), {}, 2,
+         prefix + "Cannot read the texture picture '" + Path("vast.bmp") +
+             "': the BMP data is 54 bytes; its headers need 37778355367029344575538."},
+        {"texture of 3 GiB", Args({"--texture", Path("big/huge.png")}), kAddressSanitizer ? TChildSetup{} : memoryLimit,
+         2,
+         prefix + "Cannot read the texture picture '" + Path("big/huge.png") +
+             "': the file is 3221225472 bytes; a texture file is at most 67108864 bytes."},
         {"texture name with place markers", Args({"--texture", small}), {}, 2,
-         prefix + "the texture picture '" + small + "' is 64x64 pixels; it must be at least 128x128."},
+         prefix + "The texture picture '" + small + "' is 64x64 pixels; it must be at least 128x128."},
         // Usage: nothing is clobbered.
         {"one file for two outputs", Args({"--output", old, "--compare", old}), {}, 2,
          prefix + "--output and --compare name the same file '" + old + "'."},
@@ -567,9 +735,19 @@ TEST_F(CliFaultTest, FaultsExitWithTheirMessageAndChangeNoFile) {
                                        "80", "5"},
          {}, 2, prefix + "Missing value after '--scanlines'."},
         {"option as a value", Args({"--output", "--compare", old}), {}, 2,
-         prefix + "the value of --output, '--compare', starts with '--'."},
+         prefix + "The value of --output, '--compare', starts with '--'."},
         {"option as a value with =", Args({"--scanlines=--rows"}), {}, 2,
-         prefix + "the value of --scanlines, '--rows', starts with '--'."},
+         prefix + "The value of --scanlines, '--rows', starts with '--'."},
+        {"output linked to standard output beside the table there",
+         Args({"--output", Path("so.png"), "--scanlines", "-"}), {}, 2,
+         prefix + "--output and --scanlines name the same file '-'."},
+        {"repeat with a final newline", Args({"--repeat", "3\n"}), {}, 2, prefix + "--repeat must be 1 to 8, not '3"},
+        {"passes with a final newline", Args({"--passes", "1\n"}), {}, 2,
+         prefix + "--passes must be 1 to 100000, not '1"},
+        {"size with a final newline", Args({"--size", "40x28\n"}), {}, 2,
+         prefix + "--size must be WxH with width 1 to 16384 and height 1 to 1024, not '40x28"},
+        {"unknown option after a negative value", Args({"--repeat", "-1", "--bogus"}), {}, 2,
+         prefix + "Unknown option 'bogus'."},
         {"icon too small for the frame", Args({"--output", Path("frame.ico")}), {}, 2,
          prefix + "--output '" + Path("frame.ico") + "': the ico format holds at most 256x256 pixels, not 400x289."},
         {"icon too small for the comparison", Args({"--compare", Path("both.ico"), "--size", "100x100"}), {}, 2,
@@ -588,9 +766,9 @@ TEST_F(CliFaultTest, FaultsExitWithTheirMessageAndChangeNoFile) {
         EXPECT_EQ(run.exitCode, c.exitCode);
         const QString err = QString::fromLocal8Bit(run.err);
         if (c.exitCode == 1) {
-            EXPECT_EQ(err, c.firstLine + '\n');
+            EXPECT_EQ(err.toStdString(), (c.firstLine + '\n').toStdString());
         } else {
-            EXPECT_EQ(err.section('\n', 0, 0), c.firstLine);
+            EXPECT_EQ(err.section('\n', 0, 0).toStdString(), c.firstLine.toStdString());
         }
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_TRUE(Snapshot(dir_.path()) == before) << "files changed";
@@ -657,7 +835,7 @@ TEST_F(CliFaultTest, DamagedTexturesAreRefused) {
             EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
             EXPECT_FALSE(run.out.isEmpty());
         } else {
-            const QString expected = "texmap-render: cannot read the texture picture '" + cases[i].path + "': ";
+            const QString expected = "texmap-render: Cannot read the texture picture '" + cases[i].path + "': ";
             EXPECT_TRUE(QString::fromLocal8Bit(run.err).startsWith(expected)) << run.err.toStdString();
             EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
             EXPECT_TRUE(run.out.isEmpty());
@@ -696,6 +874,225 @@ TEST_F(CliFaultTest, SignalWhileWritingLeavesNoFile) {
         EXPECT_TRUE(process->readAllStandardError().isEmpty());
         EXPECT_TRUE(Snapshot(dir_.path()) == before) << "files changed";
     }
+}
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file named by raw bytes, which QFile would decode.
+QByteArray ReadRawName(const QString& folder, const QByteArray& name) {
+    const int fd = open((QFile::encodeName(folder) + '/' + name).constData(), O_RDONLY | O_CLOEXEC);
+    QByteArray bytes;
+    if (fd < 0) return bytes;
+    char buffer[65536];
+    for (ssize_t count; (count = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, count);
+    close(fd);
+    return bytes;
+}
+
+// Where each output lands, by what its name leads to: a stream written where
+// it is, a file replaced whole with what it may keep of its metadata, a name
+// taken as the bytes it is. Each case starts in a folder of its own.
+TEST(CliOutputTest, OutputsGoWhereTheirNamesLead) {
+    const QByteArray table = RunRender(Args({"--scanlines", "-"})).out;
+    ASSERT_FALSE(table.isEmpty());
+    const bool root = getuid() == 0;
+    struct TCase {
+        const char* name;
+        std::function<void(const QString& folder)> prepare;
+        std::vector<QByteArray> arguments;
+        bool appendToLog;  // standard output appends to log.txt
+        std::function<void(const QString& folder, const TRun& run)> check;
+    };
+    const auto isFrame = [](const QString& path) { return QImage(path).size() == QSize(400, 289); };
+    const auto mode = [](const QString& path) {
+        struct stat status {};
+        return stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0u;
+    };
+    const auto writeMode = [](const QString& path, mode_t bits) {
+        ASSERT_TRUE(WriteFile(path, "the previous picture"));
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), bits), 0);
+    };
+    const QString longName = QString(251, QLatin1Char('n')) + QStringLiteral(".png");
+    const std::vector<TCase> cases = {
+        {"the table to /dev/stdout appends to the caller's log", [](const QString&) {}, {"--scanlines", "/dev/stdout"},
+         true,
+         [&](const QString& folder, const TRun&) { EXPECT_EQ(ReadBytes(folder + "/log.txt"), "keep\n" + table); }},
+        {"a link to /dev/stderr is standard error",
+         [](const QString& folder) { ASSERT_TRUE(QFile::link("/dev/stderr", folder + "/err.txt")); },
+         {"--scanlines", "err.txt"}, false,
+         [&](const QString& folder, const TRun& run) {
+             EXPECT_EQ(run.err, table);
+             EXPECT_TRUE(QFileInfo(folder + "/err.txt").isSymLink());
+         }},
+        {"a Latin-1 name is that file, not its lossy spelling",
+         [](const QString& folder) { ASSERT_TRUE(WriteFile(folder + QString::fromUtf8("/fr\uFFFD.png"), "unrelated")); },
+         {"--output", "fr\xE9.png"}, false,
+         [&](const QString& folder, const TRun&) {
+             EXPECT_EQ(ReadBytes(folder + QString::fromUtf8("/fr\uFFFD.png")), "unrelated");
+             QImage frame;
+             EXPECT_TRUE(frame.loadFromData(ReadRawName(folder, "fr\xE9.png")));
+             EXPECT_EQ(frame.size(), QSize(400, 289));
+         }},
+        {"a Latin-1 texture name",
+         [](const QString& folder) {
+             ASSERT_TRUE(QFile::copy(":/texmap/texture.bmp", folder + "/texture.bmp"));
+             ASSERT_EQ(rename(QFile::encodeName(folder + "/texture.bmp").constData(),
+                              (QFile::encodeName(folder) + "/t\xE9.bmp").constData()),
+                       0);
+         },
+         {"--texture", "t\xE9.bmp", "--scanlines", "-"}, false,
+         [&](const QString&, const TRun& run) { EXPECT_EQ(run.out, table); }},
+        {"two Latin-1 names are two files", [](const QString&) {},
+         {"--output", "caf\xE9.png", "--compare", "caf\xE8.png"}, false,
+         [&](const QString& folder, const TRun&) {
+             EXPECT_EQ(QImage::fromData(ReadRawName(folder, "caf\xE9.png")).size(),
+                       QSize(400, 289));
+             EXPECT_EQ(QImage::fromData(ReadRawName(folder, "caf\xE8.png")).size(),
+                       QSize(1200, 289));
+         }},
+        {"a 255-byte name is replaced", [&](const QString& folder) { ASSERT_TRUE(WriteFile(folder + "/" + longName, "old")); },
+         {"--output", longName.toUtf8()}, false,
+         [&](const QString& folder, const TRun&) { EXPECT_TRUE(isFrame(folder + "/" + longName)); }},
+        {"a read-only file stays read-only", [&](const QString& folder) { writeMode(folder + "/ro.png", 0444); },
+         {"--output", "ro.png"}, false,
+         [&](const QString& folder, const TRun&) {
+             EXPECT_TRUE(isFrame(folder + "/ro.png"));
+             EXPECT_EQ(mode(folder + "/ro.png"), 0444u);
+         }},
+        {"set-user-ID and set-group-ID are not kept", [&](const QString& folder) { writeMode(folder + "/su.png", 06751); },
+         {"--output", "su.png"}, false,
+         [&](const QString& folder, const TRun&) {
+             EXPECT_TRUE(isFrame(folder + "/su.png"));
+             EXPECT_EQ(mode(folder + "/su.png"), 0751u);
+         }},
+        {"owner and group are kept where the writer may set them",
+         [&](const QString& folder) {
+             writeMode(folder + "/owned.png", 0640);
+             if (root) {
+                 ASSERT_EQ(chown(QFile::encodeName(folder + "/owned.png").constData(), 65534, 65534), 0);
+             }
+         },
+         {"--output", "owned.png"}, false,
+         [&](const QString& folder, const TRun&) {
+             EXPECT_TRUE(isFrame(folder + "/owned.png"));
+             struct stat status {};
+             ASSERT_EQ(stat(QFile::encodeName(folder + "/owned.png").constData(), &status), 0);
+             EXPECT_EQ(status.st_uid, root ? 65534u : getuid());
+             EXPECT_EQ(status.st_gid, root ? 65534u : getgid());
+             EXPECT_EQ(status.st_mode & 07777, 0640u);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        c.prepare(dir.path());
+        int log = -1;
+        if (c.appendToLog) {
+            ASSERT_TRUE(WriteFile(dir.filePath("log.txt"), "keep\n"));
+            log = open(QFile::encodeName(dir.filePath("log.txt")).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(log, 0);
+        }
+        const TRun run = RunRenderBytes(c.arguments, dir.path(), {}, log);
+        if (log >= 0) close(log);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        c.check(dir.path(), run);
+        // Nothing but what was named: no temporary file or kept copy stays.
+        for (const QString& name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            EXPECT_FALSE(name.startsWith(".texmap-")) << name.toStdString();
+    }
+}
+
+// Signals the caller ignores (SIGHUP under nohup, SIGINT for a background
+// job) stay ignored while the outputs are written: sent again and again
+// until the run ends, none of them ends it.
+TEST_F(CliFaultTest, IgnoredSignalsStayIgnoredWhileWriting) {
+    for (const int signal : {SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TChildSetup setup;
+        setup.ignoreHangUp = signal == SIGHUP;
+        const QStringList arguments =
+            Args({"--output", Path("frame.png"), "--compare", Path("both.png"), "--size", "4000x1024"});
+        std::unique_ptr<QProcess> process;
+        if (signal == SIGHUP) {
+            process = StartRender(arguments, setup);
+        } else {
+            // The shell ignores SIGINT for what it starts, as for a background job.
+            process = std::make_unique<QProcess>();
+            process->start("/bin/sh", QStringList{"-c", "trap '' INT; exec \"$0\" \"$@\"", TEXMAP_RENDER_PATH} + arguments);
+        }
+        ASSERT_TRUE(process->waitForStarted());
+        const pid_t pid = static_cast<pid_t>(process->processId());
+        int sent = 0;
+        while (!process->waitForFinished(2)) {
+            kill(pid, signal);
+            ++sent;
+        }
+        EXPECT_GT(sent, 10);
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        EXPECT_EQ(QImage(Path("frame.png")).size(), QSize(4000, 1024));
+        EXPECT_EQ(QImage(Path("both.png")).size(), QSize(12000, 1024));
+        QFile::remove(Path("frame.png"));
+        QFile::remove(Path("both.png"));
+    }
+}
+
+// Under a locale whose encoding is not UTF-8 the system's error text comes
+// in that encoding, and file names as the bytes they are.
+TEST(CliLocaleTest, MessagesAreInTheLocalesEncoding) {
+    // The C library's Turkish texts come with Debian's libc-l10n.
+    if (!QFile::exists(QStringLiteral("/usr/share/locale/tr/LC_MESSAGES/libc.mo")))
+        GTEST_SKIP() << "the C library's Turkish messages are not installed (libc-l10n)";
+    QTemporaryDir locales;
+    ASSERT_TRUE(locales.isValid());
+    QProcess localedef;
+    localedef.start("localedef", {"-i", "tr_TR", "-f", "ISO-8859-9", locales.filePath("tr_TR.ISO-8859-9")});
+    if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit || localedef.exitCode() != 0)
+        GTEST_SKIP() << "localedef cannot make tr_TR.ISO-8859-9 (the locales package is missing)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<QByteArray> environment = {"LOCPATH=" + QFile::encodeName(locales.path()),
+                                                 "LC_ALL=tr_TR.ISO-8859-9", "LANGUAGE="};
+    const TRun run = RunRenderBytes({"--texture", "d\xFD\xE9.png"}, dir.path(), environment);
+    EXPECT_EQ(run.exitCode, 2);
+    // "No such file or directory" in Turkish, in ISO-8859-9 (\xF6 is o with diaeresis).
+    EXPECT_EQ(run.err.left(run.err.indexOf('\n') + 1).toStdString(),
+              "texmap-render: Cannot read the texture picture 'd\xFD\xE9.png': B\xF6yle bir dosya ya da dizin yok.\n");
+}
+
+// A full disk says so every time, with no word from the picture libraries:
+// a 64 KiB file system of its own, as root can mount one.
+TEST(CliFullDiskTest, AFullDiskSaysNoSpaceLeftOnDevice) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray where = QFile::encodeName(dir.path());
+    if (getuid() != 0 || mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    // Filled to the last block, so that even a small picture does not fit.
+    {
+        const int filler = open((where + "/filler").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(filler, 0);
+        const QByteArray block(4096, 'f');
+        while (write(filler, block.constData(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        close(filler);
+    }
+    for (const char* name : {"frame.png", "frame.jpg", "frame.bmp"}) {
+        for (int run = 0; run < 5; ++run) {
+            SCOPED_TRACE(name);
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            const TRun result = RunRender(Args({"--output", path, "--size", "1000x1000"}));
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.err.toStdString(), ("texmap-render: Cannot write '" + path + "': No space left on device.\n").toStdString());
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{"filler"});
+        }
+    }
+    EXPECT_EQ(umount(where.constData()), 0);
 }
 }  // namespace
 
