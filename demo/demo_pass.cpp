@@ -69,13 +69,12 @@ TComparisonOutcome RunComparison(const TCorners& corners, int32_t repeat, TRende
     TComparisonOutcome outcome;
     const TRenderMode second = first == rmAffine ? rmPerspective : rmAffine;
     std::optional<TFramePixels> frames[2];
-    std::optional<TPassTrace> traces[2];
     for (const TRenderMode mode : {first, second}) {
         if (!DrawCorners(corners, repeat, mode, outcome.failure, true)) return outcome;
         frames[mode == rmAffine ? 0 : 1] = CopyBackBuffer();
-        traces[mode == rmAffine ? 0 : 1] = TraceLastPass(mode);
     }
-    outcome.errorMap = CompareTraces(*traces[0], *traces[1]);
+    // Both passes walked the same edges into the same table.
+    outcome.errorMap = ErrorMapOfLastTable(rmAffine);
     outcome.errorMapPicture = ErrorMapPicture(*outcome.errorMap, *frames[1]);
     outcome.panel = ComparisonPanel(*frames[0], *frames[1], *outcome.errorMapPicture);
     return outcome;

@@ -1,6 +1,7 @@
 #include "error_map.h"
 
 #include "comparison_colour.h"
+#include "renderer_state.h"
 
 namespace texmap {
 
@@ -31,31 +32,55 @@ std::string TErrorMap::DifferingPercentText() const {
     return DecimalRatio(static_cast<uint64_t>(differing) * 100, static_cast<uint64_t>(compared), 1);
 }
 
-TErrorMap CompareTraces(const TPassTrace& tested, const TPassTrace& perspective) {
-    TErrorMap map{perspective.width, perspective.height, {}, 0, 0, 0, 0};
-    map.distance.assign(static_cast<std::size_t>(map.width) * map.height, -1);
-    for (int32_t y = 0; y < map.height; ++y) {
-        // Both rows are in column order: walk them side by side.
-        std::size_t i = tested.rowStarts[y], j = perspective.rowStarts[y];
-        const std::size_t iEnd = tested.rowStarts[y + 1], jEnd = perspective.rowStarts[y + 1];
-        while (i < iEnd && j < jEnd) {
-            const TTexelSample& a = tested.samples[i];
-            const TTexelSample& p = perspective.samples[j];
-            if (a.x < p.x) {
-                ++i;
-            } else if (p.x < a.x) {
-                ++j;
-            } else {
-                const int64_t d = TexelDistance(a, p);
-                map.distance[static_cast<std::size_t>(y) * map.width + p.x] = d;
-                map.maximum = std::max(map.maximum, d);
-                map.sum += static_cast<uint64_t>(d);
-                ++map.compared;
-                if (d != 0) ++map.differing;
-                ++i;
-                ++j;
-            }
+namespace {
+
+// Row y of the map from the two modes' samples of it, both in column order.
+void CompareRow(const TTexelSample* a, const TTexelSample* aEnd, const TTexelSample* p, const TTexelSample* pEnd,
+                int32_t y, TErrorMap& map) {
+    while (a != aEnd && p != pEnd) {
+        if (a->x < p->x) {
+            ++a;
+        } else if (p->x < a->x) {
+            ++p;
+        } else {
+            const int64_t d = TexelDistance(*a, *p);
+            map.distance[static_cast<std::size_t>(y) * map.width + p->x] = d;
+            map.maximum = std::max(map.maximum, d);
+            map.sum += static_cast<uint64_t>(d);
+            ++map.compared;
+            if (d != 0) ++map.differing;
+            ++a;
+            ++p;
         }
+    }
+}
+
+TErrorMap EmptyMap(int32_t width, int32_t height) {
+    TErrorMap map{width, height, {}, 0, 0, 0, 0};
+    map.distance.assign(static_cast<std::size_t>(width) * height, -1);
+    return map;
+}
+
+}  // namespace
+
+TErrorMap CompareTraces(const TPassTrace& tested, const TPassTrace& perspective) {
+    TErrorMap map = EmptyMap(perspective.width, perspective.height);
+    for (int32_t y = 0; y < map.height; ++y)
+        CompareRow(tested.samples.data() + tested.rowStarts[y], tested.samples.data() + tested.rowStarts[y + 1],
+                   perspective.samples.data() + perspective.rowStarts[y],
+                   perspective.samples.data() + perspective.rowStarts[y + 1], y, map);
+    return map;
+}
+
+TErrorMap ErrorMapOfLastTable(TRenderMode tested, int32_t spanLength) {
+    TErrorMap map = EmptyMap(ViewWidth, ViewHeight);
+    std::vector<TTexelSample> a, p;
+    for (int32_t y = 0; y < ViewHeight; ++y) {
+        a.clear();
+        p.clear();
+        TraceRow(tested, spanLength, ScanLines[y], ViewWidth, a);
+        TraceRow(rmPerspective, spanLength, ScanLines[y], ViewWidth, p);
+        CompareRow(a.data(), a.data() + a.size(), p.data(), p.data() + p.size(), y, map);
     }
     return map;
 }

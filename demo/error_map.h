@@ -40,6 +40,12 @@ struct TErrorMap {
 // traces of the same view.
 TErrorMap CompareTraces(const TPassTrace& tested, const TPassTrace& perspective);
 
+// The same for the scan-line table the last passes left (ScanLines, the
+// same for every mode): `tested` against rmPerspective, traced row by row,
+// so that no whole trace is held. Only after passes of both modes over
+// that table have succeeded.
+TErrorMap ErrorMapOfLastTable(TRenderMode tested, int32_t spanLength = kDefaultSpanLength);
+
 // The map as a picture of its size, from the perspective frame (for the grey of d = 0).
 TFramePixels ErrorMapPicture(const TErrorMap& map, const TFramePixels& perspective);
 

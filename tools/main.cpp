@@ -11,6 +11,9 @@
 
 #include "comparison_image.h"
 #include "demo_pass.h"
+#include "error_map.h"
+#include "pass_trace.h"
+#include "pixel_probe.h"
 #include "frame_image.h"
 #include "local_text.h"
 #include "output_commit.h"
@@ -69,23 +72,61 @@ int Run(const TRenderOptions& options) {
     const QImage frame = RenderFrame(*corners, options, options.mode, options.passes, failure);
     if (failure) return ReportFailure(*failure);
     const std::string scanLines = ScanLinesText(ViewHeight);
-    if (!options.compare.isEmpty()) {
+    // The texels of the pass just drawn, from the table it left.
+    const std::string texels = options.texels.isEmpty() ? std::string() : TexelLines(TraceLastPass(options.mode));
+
+    // The comparison and the error map run both modes: their figures are the legend's.
+    QImage errorMap;
+    std::optional<std::string> legend;
+    if (!options.compare.isEmpty() || !options.errorMap.isEmpty()) {
         const TComparisonOutcome compared = RunComparison(*corners, options.repeat, options.mode);
         if (compared.failure) return ReportFailure(*compared.failure);
-        comparison = Allocated(FramePixelsImage(*compared.panel));
+        legend = ErrorMapLegend(*compared.errorMap);
+        const QString description = QString::fromStdString(*legend);
+        if (!options.compare.isEmpty()) {
+            comparison = Allocated(FramePixelsImage(*compared.panel));
+            comparison.setText(QStringLiteral("Description"), description);
+        }
+        if (!options.errorMap.isEmpty()) {
+            errorMap = Allocated(FramePixelsImage(*compared.errorMapPicture));
+            errorMap.setText(QStringLiteral("Description"), description);
+        }
     }
+    // The probe runs its own passes, after every other output has its pixels.
+    const std::string probe =
+        options.probe ? ProbeJson(*corners, options.repeat, options.probe->first, options.probe->second) + "\n"
+                      : std::string();
 
     // Only a run whose passes all succeeded writes anything, and then all
     // its outputs or none.
+    const auto bytes = [](const std::string& text) {
+        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    };
     TOutputSet outputs;
     if (!options.output.isEmpty()) outputs.AddPicture(options.output, frame);
     if (!options.compare.isEmpty()) outputs.AddPicture(options.compare, comparison);
-    if (!options.scanlines.isEmpty())
-        outputs.AddText(options.scanlines, QByteArray(scanLines.data(), static_cast<qsizetype>(scanLines.size())));
+    if (!options.errorMap.isEmpty()) outputs.AddPicture(options.errorMap, errorMap);
+    if (!options.scanlines.isEmpty()) outputs.AddText(options.scanlines, bytes(scanLines));
+    if (!options.texels.isEmpty()) outputs.AddText(options.texels, bytes(texels));
+    if (options.probe) outputs.AddText(QStringLiteral("-"), bytes(probe));
     QString error;
     if (!outputs.Commit(&error)) {
         Report(error);
         return kExitFailed;
+    }
+    // The legend once every output is written: on standard output unless
+    // another output is there, then on standard error.
+    if (legend) {
+        const bool standardOutputTaken = options.probe || options.scanlines == QLatin1String("-") ||
+                                         options.texels == QLatin1String("-");
+        const std::string line = *legend + "\n";
+        if (standardOutputTaken || StandardOutputWasClosed()) {
+            WriteStandardError(QString::fromStdString(line));
+        } else if (const int failure = WriteAll(STDOUT_FILENO, line.data(), static_cast<qsizetype>(line.size()));
+                   failure != 0) {
+            Report(QStringLiteral("Cannot write standard output: %1.").arg(SystemErrorText(failure)));
+            return kExitFailed;
+        }
     }
     return 0;
 }
