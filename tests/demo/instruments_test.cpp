@@ -124,6 +124,8 @@ TEST_F(InstrumentsTest, TheEqualDepthSquareDiffersOnlyInColumn280) {
     const TPassTrace affine = Traced(corners, 1, rmAffine);
     const TPassTrace perspective = Traced(corners, 1, rmPerspective);
     const TErrorMap map = CompareTraces(affine, perspective);
+    // Traced row by row from the table both passes left, the map is the same.
+    EXPECT_EQ(ErrorMapOfLastTable(rmAffine).distance, map.distance);
     EXPECT_EQ(map.compared, 160 * 161);
     EXPECT_EQ(map.differing, 160);
     EXPECT_EQ(map.maximum, 1);
