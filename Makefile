@@ -102,6 +102,7 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build-bench/bin/texmap-bench
+	./build-bench/bin/texmap-instruments-bench
 
 clean:
 	rm -rf build build-sanitize build-bench build-fuzz \
