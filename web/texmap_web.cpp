@@ -75,11 +75,12 @@ TCoordinateTexts InputTexts() {
 
 TRenderMode ModeOf(int32_t mode) { return mode == 0 ? rmAffine : rmPerspective; }
 
-// The page shows a report as the window does, the field's characters that
-// would reorder or hide in it made visible, but the whole text: the page's
-// element wraps a long one rather than cutting it.
+// The page shows a report as the window does: the field's characters that
+// would reorder or hide in it made visible, and a long text as its start,
+// "…" and its end, so that a report stays short enough to read and to lay
+// out at every keystroke.
 std::string ShownMessage(const TPassFailure& failure) {
-    return failure.Shown([](std::string_view fieldText) { return VisibleText(fieldText); });
+    return failure.Shown([](std::string_view fieldText) { return QuotedFieldText(fieldText); });
 }
 
 // The slider's range, whatever the page passes.
@@ -241,6 +242,71 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_unproject_x(int32_t corner, int32_t column) 
 }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_unproject_y(int32_t corner, int32_t row) {
     return UnprojectY(row, presentedCorners[std::clamp(corner, 0, 3)].Z, ViewCenterY);
+}
+
+}  // extern "C"
+
+// Textures to choose from beyond the built-in one, captured into the table
+// the way the built-in picture is (CaptureTexture over a picture reader):
+// a checkerboard and a grid, each 128 × 128, drawn in opaque colours so that
+// the same picture saved as a file gives texmap-render --texture the same
+// texels.
+namespace texmap {
+namespace {
+
+TColor Rgb(TColor red, TColor green, TColor blue) { return red | green << 8 | blue << 16; }
+
+// Squares of 16 pixels, eight along each side.
+TColor CheckerboardColour(int32_t column, int32_t row) {
+    return (column / 16 + row / 16) % 2 == 0 ? Rgb(0xF0, 0xF0, 0xF0) : Rgb(0x20, 0x40, 0xA0);
+}
+
+// Lines one pixel wide every 16 pixels on a light ground, the lines at 0
+// and 64 darker, so that a repeat's start can be told from its middle.
+TColor GridColour(int32_t column, int32_t row) {
+    if (column % 64 == 0 || row % 64 == 0) return Rgb(0xA0, 0x10, 0x10);
+    if (column % 16 == 0 || row % 16 == 0) return Rgb(0x30, 0x30, 0x30);
+    return Rgb(0xF8, 0xF4, 0xE8);
+}
+
+}  // namespace
+}  // namespace texmap
+
+extern "C" {
+
+// Puts texture `which` into the table: 0 the built-in picture, 1 the
+// checkerboard, 2 the grid; any other value is taken as 0. Returns the one
+// put in.
+EMSCRIPTEN_KEEPALIVE int32_t texmap_use_texture(int32_t which) {
+    switch (which) {
+        case 1: CaptureTexture(CheckerboardColour); return 1;
+        case 2: CaptureTexture(GridColour); return 2;
+        default: CaptureTexture(TextureTableColour); return 0;
+    }
+}
+
+}  // extern "C"
+
+// A picture of the user's own: the page decodes it, checks its size and
+// writes its top-left 128 × 128 pixels here as a canvas gives them (bytes
+// red, green, blue, alpha, row by row), and the table is captured from them
+// as texmap-render --texture captures a file's pixels (red, green and blue;
+// alpha is not part of a texel).
+namespace texmap {
+namespace {
+unsigned char ownTexture[kTextureSize * kTextureSize * 4];
+}  // namespace
+}  // namespace texmap
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE unsigned char* texmap_own_texture() { return ownTexture; }
+
+EMSCRIPTEN_KEEPALIVE void texmap_use_own_texture() {
+    CaptureTexture([](int32_t column, int32_t row) {
+        const unsigned char* p = ownTexture + (static_cast<std::size_t>(row) * kTextureSize + column) * 4;
+        return static_cast<TColor>(p[0]) | static_cast<TColor>(p[1]) << 8 | static_cast<TColor>(p[2]) << 16;
+    });
 }
 
 }  // extern "C"

@@ -26,7 +26,9 @@ cases.push(
   { name: 'a trailing space', mode: 'perspective', texts: withTexts({ 0: '12 ' }) },
   { name: 'an empty field', mode: 'affine', texts: withTexts({ 11: '' }) },
   { name: 'hexadecimal past 32 bits', mode: 'affine', texts: withTexts({ 6: '$100000000' }) },
-  { name: 'a text of 100000 digits', mode: 'affine', texts: withTexts({ 3: '9'.repeat(100000) }) },
+  // The page quotes a long text as the window does: its start, "…" and its end.
+  { name: 'a text of 100000 digits', mode: 'affine', texts: withTexts({ 3: '9'.repeat(100000) }),
+    shown: `'${'9'.repeat(1024)}…${'9'.repeat(1024)}' is not a valid integer value.` },
   { name: 'two bad fields', mode: 'perspective', texts: withTexts({ 1: 'x', 8: 'y' }), message: "'x' is not a valid integer value." },
   { name: 'leading spaces and hexadecimal are integers', mode: 'perspective', texts: withTexts({ 0: '  -80', 3: '$50', 5: '$14' }) },
   // The errors of a pass: on an edge before the fill, and while filling.
@@ -58,7 +60,7 @@ for (const c of cases) {
     await openPage(page);
     const titles = await moduleTitles(page);
     await drawCase(page, input);
-    await expect(page.locator('#message')).toHaveText(native.message ?? '');
+    await expect(page.locator('#message')).toHaveText(c.shown ?? native.message ?? '');
     if (native.frame) {
       await expect(page).toHaveTitle(titles[input.mode]);
       expectSameFrame(await canvasPixels(page, 'Image2'), native.frame, 'the frame');

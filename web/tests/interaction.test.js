@@ -1,7 +1,7 @@
 // Beyond the window: dragging a corner, the link that holds the state, and
 // the keyboard path with live redrawing on and off.
 import {
-  test, expect, openPage, canvasPixels, renderNatively, expectSameFrame, fieldTexts, DEFAULT_TEXTS, FIELDS,
+  test, expect, openPage, settledAddress, canvasPixels, renderNatively, expectSameFrame, fieldTexts, DEFAULT_TEXTS, FIELDS,
   moduleTitles,
 } from './texmap-page.js';
 
@@ -13,10 +13,11 @@ const row = (y, z) => project(-y, z) + 144;
 
 async function drag(page, from, to) {
   const box = await page.locator('#Image2').boundingBox();
-  // The canvas is shown at its own size: one CSS pixel a frame pixel.
-  await page.mouse.move(box.x + from.column + 0.5, box.y + from.row + 0.5);
+  // The middle of a frame pixel, at the scale the picture is shown.
+  const s = box.width / 400;
+  await page.mouse.move(box.x + (from.column + 0.5) * s, box.y + (from.row + 0.5) * s);
   await page.mouse.down();
-  await page.mouse.move(box.x + to.column + 0.5, box.y + to.row + 0.5, { steps: 4 });
+  await page.mouse.move(box.x + (to.column + 0.5) * s, box.y + (to.row + 0.5) * s, { steps: 4 });
   await page.mouse.up();
 }
 
@@ -66,7 +67,7 @@ test('a link restores mode, repeat and the twelve texts exactly, bad texts inclu
   for (let i = 0; i < 12; ++i) await page.locator(`#${FIELDS[i]}`).fill(texts[i]);
   await page.locator('#RadioButton2').check();
   await page.locator('#TrackBar1').fill('7');
-  const link = page.url();
+  const link = await settledAddress(page);
   expect(await page.locator('#link').getAttribute('href')).toBe(new URL(link).hash);
 
   const opened = await context.newPage();
@@ -79,11 +80,15 @@ test('a link restores mode, repeat and the twelve texts exactly, bad texts inclu
   await expect(opened.locator('#message')).toHaveText("'12 ' is not a valid integer value.");
   await expect(opened).toHaveTitle((await moduleTitles(opened)).start);
 
-  // A new fragment in the same page takes over what it names and redraws.
-  await opened.evaluate(() => { location.hash = '#mode=affine&Edit1=-80&Edit2=80'; });
-  await expect(opened.locator('#message')).toHaveText("'a&b=c#d' is not a valid integer value.");
+  // A new fragment in the same page is a whole state: what it names, and
+  // the defaults for the rest.
+  await opened.evaluate(() => { location.hash = '#mode=affine&Edit1=-70&Edit2=$50'; });
+  await expect(opened.locator('#message')).toHaveText('');
   await expect(opened.locator('#RadioButton1')).toBeChecked();
-  expect(await fieldTexts(opened)).toEqual(['-80', '80', ...texts.slice(2)]);
+  await expect(opened.locator('#TrackBar1')).toHaveValue('2');
+  const texts2 = ['-70', '$50', ...DEFAULT_TEXTS.slice(2)];
+  expect(await fieldTexts(opened)).toEqual(texts2);
+  expectSameFrame(await canvasPixels(opened, 'Image2'), renderNatively({ texts: texts2 }).frame, 'the new fragment');
 });
 
 test('a link with a mode or repeat it does not know keeps the defaults', async ({ page }) => {
@@ -97,11 +102,12 @@ test('a link with a mode or repeat it does not know keeps the defaults', async (
 test('Tab goes through the controls in the window order, the redraw button never takes the focus', async ({ page }) => {
   await openPage(page);
   const order = [];
-  for (let i = 0; i < 17; ++i) {
+  for (let i = 0; i < 21; ++i) {
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.id));
   }
-  expect(order).toEqual(['RadioButton1', 'TrackBar1', ...FIELDS, 'live', 'sideBySide', 'link']);
+  expect(order).toEqual(['RadioButton1', 'TrackBar1', ...FIELDS, 'corner1', 'corner2', 'corner3', 'corner4',
+    'live', 'sideBySide', 'link']);
   await page.locator('#Edit4').focus();
   await page.locator('#SpeedButton1').click();
   await expect(page.locator('#Edit4')).toBeFocused();

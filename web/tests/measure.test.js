@@ -1,6 +1,8 @@
 // make measure-web: the page's transfer size, the time from load to its
-// first frame, and its pass against texmap-render's native pass in the same
-// run, each a median of several runs. Printed and written to
+// first frame, its pass against texmap-render's native pass in the same
+// run, each a median of several runs; the redraws per second of a
+// continuous drag with the CPU slowed four times, and how long a keystroke
+// in a 1 MiB field takes to reach the screen. Printed and written to
 // build-web/measurements.txt; nothing here is asserted about time.
 import { test, openPage, DEFAULT_TEXTS } from './texmap-page.js';
 import { spawnSync } from 'node:child_process';
@@ -69,7 +71,106 @@ test('the page measured', async ({ browser, page }) => {
     lines.push(`default ${mode} pass: ${p.toFixed(3)} ms in the page, ${n.toFixed(3)} ms native, ratio ${(p / n).toFixed(2)} ` +
                `(medians of ${RUNS} runs of ${PASSES} passes in the page, ${NATIVE_PASSES} native)`);
   }
+  for (const side of [false, true]) {
+    const { redraws, frames } = await throttledDrag(page, side);
+    lines.push(`continuous drag at 4x CPU throttling, side by side ${side ? 'on' : 'off'}: ` +
+               `${redraws.toFixed(1)} redraws/s (${frames.toFixed(1)} animation frames/s; over ${DRAG_SECONDS} s)`);
+  }
+  lines.push(`motion at 4x CPU throttling: ${(await throttledMotion(page)).toFixed(1)} redraws/s (over ${DRAG_SECONDS} s)`);
+  for (const [what, text] of [['leading spaces, an integer', `${' '.repeat(1 << 20)}8`], ['digits, reported', '9'.repeat(1 << 20)]]) {
+    const keystroke = await longFieldKeystroke(page, text);
+    lines.push(`keystroke in a 1 MiB field (${what}) to the next frame: ${keystroke.toFixed(1)} ms (median of ${RUNS})`);
+  }
+  // The browser's own share: the same keystroke in a page of one bare field.
+  const bare = await longFieldKeystroke(page, `${' '.repeat(1 << 20)}8`, true);
+  lines.push(`the same keystroke in a page holding only that field: ${bare.toFixed(1)} ms (median of ${RUNS})`);
   const text = `${lines.join('\n')}\n`;
   console.log(text);
   writeFileSync(path.join(here, '..', '..', 'build-web', 'measurements.txt'), text);
 });
+
+const DRAG_SECONDS = 3;
+
+// Corner 2's handle moved to and fro without pause for DRAG_SECONDS, the
+// CPU slowed four times as on a slow phone: the redraws and the animation
+// frames per second.
+async function throttledDrag(page, side) {
+  await openPage(page, side ? '#side=on' : '#side=off');
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  try {
+    const box = await page.locator('#corner2').boundingBox();
+    const x = box.x + box.width / 2;
+    const y = box.y + box.height / 2;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.evaluate(() => {
+      window.measuredFrames = 0;
+      const count = () => { ++window.measuredFrames; requestAnimationFrame(count); };
+      requestAnimationFrame(count);
+    });
+    const start = await page.evaluate(() => [performance.now(), window.texmapRedrawCount(), window.measuredFrames]);
+    // A move every 4 ms, as a fast mouse reports them, none waiting for the
+    // one before (a move that waits for the page's answer comes only some 25
+    // times a second under throttling, and would measure the harness).
+    const sent = [];
+    const until = Date.now() + DRAG_SECONDS * 1000;
+    for (let i = 0; Date.now() < until; ++i) {
+      sent.push(cdp.send('Input.dispatchMouseEvent', {
+        type: 'mouseMoved', x: x + (i % 40) - 20, y: y + ((i * 3) % 30) - 15, button: 'left', buttons: 1,
+      }));
+      await new Promise((resolve) => { setTimeout(resolve, 4); });
+    }
+    await Promise.all(sent);
+    const end = await page.evaluate(() => [performance.now(), window.texmapRedrawCount(), window.measuredFrames]);
+    await page.mouse.up();
+    const seconds = (end[0] - start[0]) / 1000;
+    return { redraws: (end[1] - start[1]) / seconds, frames: (end[2] - start[2]) / seconds };
+  } finally {
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await cdp.detach();
+  }
+}
+
+// A digit typed at the end of a 1 MiB field, live redrawing on: from the
+// key's event to the start of the frame after the one that drew it. The
+// field holds 1 MiB of leading spaces before its digits (an integer, so the
+// pass draws), or of digits (not one, so the report quotes it).
+async function longFieldKeystroke(page, text, bare = false) {
+  if (bare) await page.setContent('<input id="Edit4">');
+  else await openPage(page);
+  await page.locator('#Edit4').fill(text);
+  await page.locator('#Edit4').press('End');
+  const times = [];
+  for (let i = 0; i < RUNS; ++i) {
+    await page.evaluate(() => {
+      window.keyTime = new Promise((resolve) => {
+        document.getElementById('Edit4').addEventListener('keydown', (event) => {
+          const pressed = event.timeStamp;
+          requestAnimationFrame(() => requestAnimationFrame((now) => resolve(now - pressed)));
+        }, { once: true });
+      });
+    });
+    await page.keyboard.press('9');
+    times.push(await page.evaluate(() => window.keyTime));
+  }
+  return median(times);
+}
+
+// The quad swinging (Turn) with the CPU slowed four times: redraws per second.
+async function throttledMotion(page) {
+  await openPage(page);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  try {
+    await page.locator('#play').click();
+    const start = await page.evaluate(() => [performance.now(), window.texmapRedrawCount()]);
+    await page.waitForTimeout(DRAG_SECONDS * 1000);
+    const end = await page.evaluate(() => [performance.now(), window.texmapRedrawCount()]);
+    await page.locator('#play').click();
+    return (end[1] - start[1]) / ((end[0] - start[0]) / 1000);
+  } finally {
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await cdp.detach();
+  }
+}

@@ -48,8 +48,17 @@ export async function openPage(page, fragment = '') {
   await page.waitForFunction(() => performance.getEntriesByName('texmap-first-frame').length > 0);
 }
 
+// The page's address once it holds the last change (it follows changes at
+// most every quarter of a second).
+export async function settledAddress(page) {
+  await page.waitForFunction(() => window.texmapAddressSettled());
+  return page.url();
+}
+
 // The canvas's pixels as RGBA bytes.
 export async function canvasPixels(page, id) {
+  // After the next animation frame, where a live change is drawn.
+  await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => resolve()); }));
   const bytes = await page.evaluate((canvasId) => {
     const canvas = document.getElementById(canvasId);
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -79,13 +88,14 @@ function ppmToRgba(ppm) {
 
 // texmap-render over the same texts: { frame, comparison } as RGBA when the
 // pass succeeds, { message } (its report) when it fails.
-export function renderNatively({ mode = 'affine', repeat = 2, texts = DEFAULT_TEXTS, compare = false }) {
+export function renderNatively({ mode = 'affine', repeat = 2, texts = DEFAULT_TEXTS, compare = false, texture }) {
   const dir = mkdtempSync(path.join(tmpdir(), 'texmap-web-'));
   try {
     const frameFile = path.join(dir, 'frame.ppm');
     const compareFile = path.join(dir, 'compare.ppm');
     const args = ['--mode', mode, '--repeat', String(repeat), '--output', frameFile];
     if (compare) args.push('--compare', compareFile);
+    if (texture) args.push('--texture', texture);
     const run = spawnSync(texmapRender, [...args, '--', ...texts], { encoding: 'utf8' });
     if (run.error) throw run.error;
     if (run.status === 1) return { message: run.stderr.replace(/\n$/, '') };
