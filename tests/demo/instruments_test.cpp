@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -211,6 +212,27 @@ TEST_F(InstrumentsTest, TexelLinesAreTheSamplesWithFloatsThatReadBack) {
     EXPECT_NE(text.find("\n40 104 0 95 0 0.1499999 0.2\n"), std::string::npos);
     EXPECT_EQ(ShortestText(0.2f), "0.2");
     EXPECT_EQ(ShortestText(-0.0f), "-0");
+}
+
+// The page's module has no floating-point std::to_chars: ShortestText
+// writes its form itself, which must be to_chars's, digit for digit.
+TEST(ShortestText, IsTheFormOfToChars) {
+    std::mt19937 random(7);
+    std::vector<float> values = {0.2f, 1e-06f, 1.7411076e-06f, 16909320.0f, 1e7f, 123456789.0f, 1e10f, 3.4028235e38f,
+                                 1.4e-45f, 1.1754944e-38f, 0.1f, 100.0f, 1234.5f, 0.001f, 0.0001f};
+    for (int e = -149; e <= 127; ++e) values.push_back(std::ldexp(1.0f, e));
+    for (int i = 0; i < 200000; ++i) {
+        const uint32_t bits = random();
+        const float value = std::bit_cast<float>(bits);
+        if (std::isfinite(value)) values.push_back(value);
+    }
+    std::uniform_real_distribution<float> ordinary(-4.0f, 4.0f);
+    for (int i = 0; i < 100000; ++i) values.push_back(ordinary(random));
+    for (const float value : values) {
+        char expected[64];
+        const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+        ASSERT_EQ(ShortestText(value), std::string(expected, end)) << std::bit_cast<uint32_t>(value);
+    }
 }
 
 // CIELAB L* of an sRGB colour (D65 white), from the standard formulas.
