@@ -399,7 +399,9 @@ function stateChanged({ picture = true } = {}) {
   if (addressTimer) return;
   const wait = lastAddressWrite + ADDRESS_INTERVAL - performance.now();
   if (wait <= 0) writeAddress();
-  else addressTimer = setTimeout(writeAddress, wait);
+  // A timer may fire up to a millisecond before its time (Chromium rounds
+  // it): one more keeps the writes a whole interval apart.
+  else addressTimer = setTimeout(writeAddress, Math.ceil(wait) + 1);
 }
 
 // Whatever is still waiting is written now (the end of a drag; before the

@@ -217,6 +217,9 @@ TEST_F(InstrumentsTest, TexelLinesAreTheSamplesWithFloatsThatReadBack) {
 // The page's module has no floating-point std::to_chars: ShortestText
 // writes its form itself, which must be to_chars's, digit for digit.
 TEST(ShortestText, IsTheFormOfToChars) {
+#if !defined(__cpp_lib_to_chars)
+    GTEST_SKIP() << "this standard library has no floating-point std::to_chars to compare with";
+#else
     std::mt19937 random(7);
     std::vector<float> values = {0.2f, 1e-06f, 1.7411076e-06f, 16909320.0f, 1e7f, 123456789.0f, 1e10f, 3.4028235e38f,
                                  1.4e-45f, 1.1754944e-38f, 0.1f, 100.0f, 1234.5f, 0.001f, 0.0001f};
@@ -233,6 +236,7 @@ TEST(ShortestText, IsTheFormOfToChars) {
         const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
         ASSERT_EQ(ShortestText(value), std::string(expected, end)) << std::bit_cast<uint32_t>(value);
     }
+#endif
 }
 
 // CIELAB L* of an sRGB colour (D65 white), from the standard formulas.
