@@ -68,6 +68,21 @@ int Run(const TRenderOptions& options) {
     const std::optional<TCorners> corners = ConvertFields(texts, failure);
     if (!corners) return ReportFailure(*failure);
 
+    // --probe alone runs only its own passes: a pass that fails is its mode's
+    // {"error": …} there, not a failed run.
+    if (options.probe && options.output.isEmpty() && options.compare.isEmpty() && options.scanlines.isEmpty() &&
+        options.texels.isEmpty() && options.errorMap.isEmpty()) {
+        const std::string json = ProbeJson(*corners, options.repeat, options.probe->first, options.probe->second) + "\n";
+        TOutputSet outputs;
+        outputs.AddText(QStringLiteral("-"), QByteArray(json.data(), static_cast<qsizetype>(json.size())));
+        QString error;
+        if (!outputs.Commit(&error)) {
+            Report(error);
+            return kExitFailed;
+        }
+        return 0;
+    }
+
     QImage comparison;
     const QImage frame = RenderFrame(*corners, options, options.mode, options.passes, failure);
     if (failure) return ReportFailure(*failure);

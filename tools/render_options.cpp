@@ -194,7 +194,8 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
         QStringLiteral("Print pixel (X, Y) of the view in both modes on standard output, as one JSON object: "
                        "x, y, row (the scan-line row; null without two crossings), affine {u v ku kv tu tv "
                        "colour}, perspective {uz vz iz ku kv tu tv colour}, distance; a mode is null where it "
-                       "draws no pixel there and {\"error\": message} where its pass fails."),
+                       "draws no pixel there and {\"error\": message} where its pass fails. Alone, it runs only its "
+                       "own passes, one of each mode, and a failing one is no failed run."),
         QStringLiteral("X,Y"));
     const QCommandLineOption errorMap(QStringLiteral("error-map"),
                                       QStringLiteral("Write the W x H error map of the two modes to FILE and print "

@@ -533,6 +533,9 @@ TEST_F(CliTest, ProbeDescribesOnePixelInBothModes) {
          true},
         {"a pass that fails in the fill", {"--probe", "240,144"}, kPerspectiveFailsInFill,
          "\"perspective\": {\"error\": \"Floating point division by zero.\"}, \"distance\": null}\n", true},
+        {"a pass that fails in the fill, in that mode", {"--probe", "240,144", "--mode", "perspective"},
+         kPerspectiveFailsInFill,
+         "\"perspective\": {\"error\": \"Floating point division by zero.\"}, \"distance\": null}\n", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
