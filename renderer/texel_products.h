@@ -97,12 +97,14 @@ inline int64_t TruncatedEstimate(double p) {
 // The scale 127 / iz of the estimate, shared by the two coordinates of a pixel.
 inline double EstimateScale(float iz) { return 127.0 / double{iz}; }
 
-// Perspective, fast: iz != 0 and `scale` is EstimateScale(iz).
-inline int32_t PerspectiveTexel(float tz, float iz, double scale) {
+// Perspective, fast: iz != 0 and `scale` is EstimateScale(iz). The
+// truncated product (what the texel trace reports), and the texel index.
+inline int32_t PerspectiveProduct(float tz, float iz, double scale) {
     const int64_t k = TruncatedEstimate(double{tz} * scale);
     if (k == std::numeric_limits<int64_t>::min()) [[unlikely]]
-        return PerspectiveTexelExact(tz, iz);
-    return TexelIndex(static_cast<int32_t>(k));
+        return PerspectiveProduct(tz, iz);
+    return static_cast<int32_t>(k);
 }
+inline int32_t PerspectiveTexel(float tz, float iz, double scale) { return TexelIndex(PerspectiveProduct(tz, iz, scale)); }
 
 }  // namespace texmap

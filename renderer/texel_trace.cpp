@@ -22,10 +22,19 @@ void TraceAffineColumns(int64_t x, int64_t last, float u, float v, float du, flo
     }
 }
 
-// One perspective column: the formula itself, which the fast loops equal.
+// One perspective column, as the fillers' column loop computes it: the
+// double estimate where it decides the truncation, else the formula
+// (texel_products.h), which raises where the column fails.
 void TracePerspectiveColumn(int64_t x, float uz, float vz, float iz, std::vector<TTexelSample>& samples) {
-    const int32_t ku = PerspectiveProduct(uz, iz);  // the quotient for u raises first, as in the filler
-    const int32_t kv = PerspectiveProduct(vz, iz);
+    int32_t ku, kv;
+    if (iz != 0) {
+        const double scale = EstimateScale(iz);
+        ku = PerspectiveProduct(uz, iz, scale);
+        kv = PerspectiveProduct(vz, iz, scale);
+    } else {
+        ku = PerspectiveProduct(uz, iz);  // the quotient for u raises first, as in the filler
+        kv = PerspectiveProduct(vz, iz);
+    }
     samples.push_back({static_cast<int32_t>(x), ku, kv, uz, vz, iz, true});
 }
 

@@ -2,9 +2,10 @@
 // products ku = 127 × u and kv = 127 × v before their low seven bits are
 // taken, and the running values the pixel used. It walks the row column by
 // column with the fillers' own set-up (row_setup.h), their clipping and
-// their skips (frame_columns.h) and the exact texel products
-// (texel_products.h), which the fillers' fast loops are proven to equal: so
-// the texel (ku AND 127, kv AND 127) is the frame's pixel.
+// their skips (frame_columns.h) and the texel products of their column
+// loops (texel_products.h: the double estimate where it decides, else the
+// 64-bit formula, which its proof shows to agree): so the texel
+// (ku AND 127, kv AND 127) is the frame's pixel.
 #pragma once
 
 #include <cstdint>

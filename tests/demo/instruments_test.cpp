@@ -2,7 +2,7 @@
 // the error map and its colours, the pixel probe.
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -49,6 +49,12 @@ const TCoordinateTexts kFailsInPerspectiveFill = {"-163", "-93", "-5", "101", "9
                                                   "49",   "33",  "5",  "144", "178", "5"};
 // A square at one depth: rows 64 to 223, columns 120 to 280.
 const TCoordinateTexts kEqualDepthSquare = {"-80", "80", "10", "80", "80", "10", "80", "-80", "10", "-80", "-80", "10"};
+
+uint32_t Bits(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 std::vector<int32_t> TexelColumns(const std::vector<TTexelSample>& samples, int32_t from, int32_t to) {
     std::vector<int32_t> columns;
@@ -202,9 +208,9 @@ TEST_F(InstrumentsTest, TexelLinesAreTheSamplesWithFloatsThatReadBack) {
         EXPECT_EQ(trace.At(x, y), &s);
         EXPECT_EQ(ku, s.ku);
         EXPECT_EQ(kv, s.kv);
-        EXPECT_EQ(std::bit_cast<uint32_t>(std::strtof(a.c_str(), nullptr)), std::bit_cast<uint32_t>(s.a)) << line;
-        EXPECT_EQ(std::bit_cast<uint32_t>(std::strtof(b.c_str(), nullptr)), std::bit_cast<uint32_t>(s.b)) << line;
-        EXPECT_EQ(std::bit_cast<uint32_t>(std::strtof(c.c_str(), nullptr)), std::bit_cast<uint32_t>(s.c)) << line;
+        EXPECT_EQ(Bits(std::strtof(a.c_str(), nullptr)), Bits(s.a)) << line;
+        EXPECT_EQ(Bits(std::strtof(b.c_str(), nullptr)), Bits(s.b)) << line;
+        EXPECT_EQ(Bits(std::strtof(c.c_str(), nullptr)), Bits(s.c)) << line;
         EXPECT_LE(a.size(), 15u) << line;
     }
     EXPECT_EQ(count, trace.samples.size());
@@ -226,7 +232,8 @@ TEST(ShortestText, IsTheFormOfToChars) {
     for (int e = -149; e <= 127; ++e) values.push_back(std::ldexp(1.0f, e));
     for (int i = 0; i < 200000; ++i) {
         const uint32_t bits = random();
-        const float value = std::bit_cast<float>(bits);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
         if (std::isfinite(value)) values.push_back(value);
     }
     std::uniform_real_distribution<float> ordinary(-4.0f, 4.0f);
@@ -234,7 +241,7 @@ TEST(ShortestText, IsTheFormOfToChars) {
     for (const float value : values) {
         char expected[64];
         const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
-        ASSERT_EQ(ShortestText(value), std::string(expected, end)) << std::bit_cast<uint32_t>(value);
+        ASSERT_EQ(ShortestText(value), std::string(expected, end)) << Bits(value);
     }
 #endif
 }
