@@ -66,10 +66,10 @@ const QString kDescription = QStringLiteral(
     "\n"
     "Exit status: 0 success; 1 a coordinate that is no integer, a failed pass\n"
     "(floating-point error), an output that cannot be written, or not enough\n"
-    "memory; 2 a usage error, including a --probe position outside the view, a texture that is not a regular file,\n"
+    "memory; 2 a usage error, including a texture that is not a regular file,\n"
     "cannot be read, is damaged, too large or smaller than %1x%1, two outputs\n"
-    "to one file, and an output extension with no picture format or one too\n"
-    "small for the picture.").arg(kTextureSize);
+    "to one file, an output extension with no picture format or one too\n"
+    "small for the picture, and a --probe position outside the view.").arg(kTextureSize);
 
 // Only plain decimal digits: options are not coordinate fields. (Anchored
 // whole: '$' alone would also match before a final newline.)
