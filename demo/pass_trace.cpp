@@ -37,15 +37,11 @@ std::vector<TTexelSample> TraceLastPassRow(TRenderMode mode, int32_t spanLength,
     return samples;
 }
 
-namespace {
-
-// The shortest decimal that reads back as the same float, in the form
-// std::to_chars(first, last, value) gives (of fixed and scientific
-// notation the shorter, fixed on a tie), written here because not every
-// standard library has the floating-point to_chars (WebAssembly's does
-// not), and the page must print the same digits as the command line. The
-// tests hold it against std::to_chars where there is one.
-void Append(std::string& out, float value) {
+// Written by hand because not every standard library has the
+// floating-point to_chars (WebAssembly's does not), and the page must print
+// the same digits as the command line: of fixed and scientific notation
+// the shorter, fixed on a tie, as std::to_chars(first, last, value) does.
+void AppendShortestWithoutToChars(std::string& out, float value) {
     if (std::isnan(value)) {
         out += "nan";
         return;
@@ -131,6 +127,18 @@ void Append(std::string& out, float value) {
     std::snprintf(power, sizeof power, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
     sci += power;
     out += sci.size() < fixed.size() ? sci : fixed;
+}
+
+namespace {
+
+void Append(std::string& out, float value) {
+#if defined(__cpp_lib_to_chars)
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+#else
+    AppendShortestWithoutToChars(out, value);
+#endif
 }
 
 void Append(std::string& out, int64_t value) {

@@ -221,7 +221,7 @@ TEST_F(InstrumentsTest, TexelLinesAreTheSamplesWithFloatsThatReadBack) {
 }
 
 // The page's module has no floating-point std::to_chars: ShortestText
-// writes its form itself, which must be to_chars's, digit for digit.
+// writes its form by hand there, which must be to_chars's, digit for digit.
 TEST(ShortestText, IsTheFormOfToChars) {
 #if !defined(__cpp_lib_to_chars)
     GTEST_SKIP() << "this standard library has no floating-point std::to_chars to compare with";
@@ -241,7 +241,10 @@ TEST(ShortestText, IsTheFormOfToChars) {
     for (const float value : values) {
         char expected[64];
         const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
-        ASSERT_EQ(ShortestText(value), std::string(expected, end)) << Bits(value);
+        std::string text;
+        AppendShortestWithoutToChars(text, value);
+        ASSERT_EQ(text, std::string(expected, end)) << Bits(value);
+        ASSERT_EQ(ShortestText(value), text);
     }
 #endif
 }
