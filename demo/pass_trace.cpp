@@ -116,13 +116,15 @@ void AppendShortestWithoutToChars(std::string& out, float value) {
         std::snprintf(whole, sizeof whole, "%.0f", magnitude);
         fixed = whole;
     } else if (exponent >= 0) {
-        fixed = significand.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
-                significand.substr(static_cast<std::size_t>(exponent) + 1);
+        // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on a
+        // literal + a temporary string.
+        const std::size_t point = static_cast<std::size_t>(exponent) + 1;
+        fixed.append(significand, 0, point).append(1, '.').append(significand, point, std::string::npos);
     } else {
-        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + significand;
+        fixed.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(significand);
     }
-    std::string sci = significand.substr(0, 1);
-    if (n > 1) sci += "." + significand.substr(1);
+    std::string sci(significand, 0, 1);
+    if (n > 1) sci.append(1, '.').append(significand, 1, std::string::npos);
     char power[16];
     std::snprintf(power, sizeof power, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
     sci += power;
