@@ -102,6 +102,7 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build-bench/bin/texmap-bench
+	./build-bench/bin/texmap-instruments-bench
 
 # The README's table of the subdivided mode (texel distance to perspective
 # and pass time against affine at the default corners), regenerated in place.

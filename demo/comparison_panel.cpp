@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "comparison_colour.h"
 #include "view.h"
 
 namespace texmap {
@@ -15,7 +14,8 @@ TFramePixels CopyBackBuffer() {
     return frame;
 }
 
-TFramePixels ComparisonPanel(const TFramePixels& affine, const TFramePixels& perspective) {
+TFramePixels ComparisonPanel(const TFramePixels& affine, const TFramePixels& perspective,
+                             const TFramePixels& errorMap) {
     const int32_t w = affine.width;
     TFramePixels panel{3 * w, affine.height, std::vector<TColor>(3 * affine.pixels.size())};
     for (int32_t y = 0; y < affine.height; ++y) {
@@ -24,7 +24,8 @@ TFramePixels ComparisonPanel(const TFramePixels& affine, const TFramePixels& per
         TColor* out = panel.pixels.data() + static_cast<std::size_t>(y) * 3 * w;
         std::copy(a, a + w, out);
         std::copy(p, p + w, out + w);
-        for (int32_t x = 0; x < w; ++x) out[2 * w + x] = DifferenceColour(a[x], p[x]);
+        const TColor* e = errorMap.pixels.data() + static_cast<std::size_t>(y) * w;
+        std::copy(e, e + w, out + 2 * w);
     }
     return panel;
 }

@@ -1,5 +1,5 @@
 // The comparison of the two modes as the web page shows it and texmap-render
-// --compare writes it: affine | perspective | difference, side by side.
+// --compare writes it: affine | perspective | error map, side by side.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,10 @@ struct TFramePixels {
 // A copy of BackBuffer as the pass left it.
 TFramePixels CopyBackBuffer();
 
-// The three panels (3 × width by height) from two frames of the same size;
-// the third takes each pixel from DifferenceColour.
-TFramePixels ComparisonPanel(const TFramePixels& affine, const TFramePixels& perspective);
+// The three panels (3 × width by height) from three pictures of the same
+// size: the two frames and their error map (error_map.h).
+TFramePixels ComparisonPanel(const TFramePixels& affine, const TFramePixels& perspective,
+                             const TFramePixels& errorMap);
 
 // Frames of the same size side by side, left to right.
 TFramePixels FramesSideBySide(const std::vector<TFramePixels>& frames);

@@ -80,7 +80,10 @@ TComparisonOutcome RunComparison(const TCorners& corners, int32_t repeat, TRende
         if (!DrawCorners(corners, repeat, mode, spanLength, outcome.failure, true)) return outcome;
         frames[mode == rmPerspective ? 1 : 0] = CopyBackBuffer();
     }
-    outcome.panel = ComparisonPanel(*frames[0], *frames[1]);
+    // Both passes walked the same edges into the same table.
+    outcome.errorMap = ErrorMapOfLastTable(approximation, spanLength);
+    outcome.errorMapPicture = ErrorMapPicture(*outcome.errorMap, *frames[1]);
+    outcome.panel = ComparisonPanel(*frames[0], *frames[1], *outcome.errorMapPicture);
     return outcome;
 }
 
@@ -92,6 +95,9 @@ TComparisonOutcome RunThreeModes(const TCorners& corners, int32_t repeat, int32_
         frames.push_back(CopyBackBuffer());
     }
     outcome.panel = FramesSideBySide(frames);
+    // The legend's figures: the subdivided frame against perspective, over
+    // the table all three passes walked.
+    outcome.errorMap = ErrorMapOfLastTable(rmSubdivided, spanLength);
     return outcome;
 }
 

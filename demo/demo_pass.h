@@ -18,6 +18,7 @@
 #include "coordinate_fields.h"
 #include "demo_defaults.h"
 #include "draw_polygon.h"
+#include "error_map.h"
 
 namespace texmap {
 
@@ -75,14 +76,16 @@ bool DrawCorners(const TCorners& corners, int32_t repeat, TRenderMode mode, int3
 TPassOutcome RunDemoPass(const TDemoInputs& inputs, std::string_view titleBefore,
                          const TTitleChanged& onTitleChanged = {});
 
-// What texmap-render --compare draws: a mode that approximates the
-// perspective frame against that frame, over the same corners, `first`
-// first; the panel, or the failure that names the mode. The approximation is
-// rmSubdivided when `first` is, otherwise rmAffine (ComparedWith), so the
-// panel is affine | perspective | difference, or subdivided | perspective |
-// difference.
+// What texmap-render --compare and --error-map draw: a mode that
+// approximates the perspective frame against that frame, over the same
+// corners, `first` first. The approximation is rmSubdivided when `first` is,
+// otherwise rmAffine (ComparedWith), so the panel is affine | perspective |
+// error map, or subdivided | perspective | error map; with the error map's
+// figures, or the failure that names the mode.
 struct TComparisonOutcome {
     std::optional<TFramePixels> panel;
+    std::optional<TErrorMap> errorMap;
+    std::optional<TFramePixels> errorMapPicture;  // the panel's third part
     std::optional<TPassFailure> failure;
 };
 TComparisonOutcome RunComparison(const TCorners& corners, int32_t repeat, TRenderMode first,
@@ -94,7 +97,8 @@ TRenderMode ComparedWith(TRenderMode first);
 
 // The three mappers side by side, as the web page shows them once the
 // subdivided mode is chosen: affine | subdivided | perspective, drawn in
-// that order; the panel, or the failure that names the mode.
+// that order; the panel with the error map of subdivided against
+// perspective (its figures, no picture), or the failure that names the mode.
 TComparisonOutcome RunThreeModes(const TCorners& corners, int32_t repeat, int32_t spanLength);
 
 // A failed pass as an error that leaves an event handler, for a front end

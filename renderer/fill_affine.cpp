@@ -2,6 +2,7 @@
 #include "fill_row.h"
 #include "fillers.h"
 #include "float_error.h"
+#include "row_setup.h"
 #include "scan_lines.h"
 #include "span_groups.h"
 
@@ -12,21 +13,13 @@ namespace {
 // Below this, 127 × u truncates into 32 bits (16909320 is the last float that does).
 constexpr double kAffineBound = 16909320.0;
 
-// One row: u and v at its ends and the steps, then the shared row skeleton.
+// One row: u and v at its left end and the steps (row_setup.h), then the
+// shared row skeleton.
 void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
                    TSpanGroups<2>& spans) {
-    // The true u and v at both ends, in this order: a failing division
-    // ends the row before any of its pixels.
-    const float uL = StoreFloat(DivideExtended(row.LeftUZ, row.LeftIZ));
-    const float vL = StoreFloat(DivideExtended(row.LeftVZ, row.LeftIZ));
-    const float uR = StoreFloat(DivideExtended(row.RightUZ, row.RightIZ));
-    const float vR = StoreFloat(DivideExtended(row.RightVZ, row.RightIZ));
-    const int64_t n = int64_t{row.XRight} - row.XLeft;  // up to 2^32 - 1
-    const float r = StoreFloat(Extended(1) / static_cast<Extended>(n));
-    const float du = StoreFloat((Extended{uR} - Extended{uL}) * r);
-    const float dv = StoreFloat((Extended{vR} - Extended{vL}) * r);
+    const TAffineRowSetup setup = AffineRowSetup(row);
     DrawRowSpan<2>(
-        row, pixels, width, texture, {uL, vL}, {du, dv}, spans,
+        row, pixels, width, texture, {setup.u, setup.v}, {setup.du, setup.dv}, spans,
         [](const TSpan<2>& span, uint64_t additions) {
             return StaysBelow(span.values[0], span.steps[0], additions, kAffineBound) &&
                    StaysBelow(span.values[1], span.steps[1], additions, kAffineBound);

@@ -4,6 +4,7 @@
 #include "fill_row.h"
 #include "fillers.h"
 #include "float_error.h"
+#include "row_setup.h"
 #include "scan_lines.h"
 #include "span_groups.h"
 
@@ -11,19 +12,14 @@ namespace texmap {
 
 namespace {
 
-// One row: its steps, then the shared row skeleton. The perspective
+// One row: its steps (row_setup.h), then the shared row skeleton. The perspective
 // products are decided where they may leave the 32-bit range by the span
 // loops themselves; only sums that may overflow need the checked loop.
 void DrawPerspectiveRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
                         TSpanGroups<3>& spans) {
-    const int64_t n = int64_t{row.XRight} - row.XLeft;
-    // A division by n, not a multiplication by 1/n: the two round differently.
-    const Extended count = static_cast<Extended>(n);
-    const float duz = StoreFloat((Extended{row.RightUZ} - Extended{row.LeftUZ}) / count);
-    const float dvz = StoreFloat((Extended{row.RightVZ} - Extended{row.LeftVZ}) / count);
-    const float diz = StoreFloat((Extended{row.RightIZ} - Extended{row.LeftIZ}) / count);
+    const TPerspectiveSteps steps = PerspectiveRowSteps(row);
     DrawRowSpan<3>(
-        row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {duz, dvz, diz}, spans,
+        row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {steps.duz, steps.dvz, steps.diz}, spans,
         [](const TSpan<3>& span, uint64_t additions) {
             const double largest = std::numeric_limits<float>::max();
             for (int i = 0; i < 3; ++i)

@@ -47,6 +47,7 @@
 #include "fillers.h"
 #include "float_error.h"
 #include "float_steps.h"
+#include "row_setup.h"
 #include "scan_lines.h"
 #include "span_groups.h"
 
@@ -162,23 +163,21 @@ private:
                 CheckFinite(after);
             }
             if (!haveStart) {
-                uL = StoreFloat(DivideExtended(at[0], at[2]));
-                vL = StoreFloat(DivideExtended(at[1], at[2]));
+                uL = StoredQuotient(at[0], at[2]);
+                vL = StoredQuotient(at[1], at[2]);
             }
-            const float uR = full ? StoreFloat(DivideExtended(next[0], next[2]))
-                                  : StoreFloat(DivideExtended(row_.RightUZ, row_.RightIZ));
-            const float vR = full ? StoreFloat(DivideExtended(next[1], next[2]))
-                                  : StoreFloat(DivideExtended(row_.RightVZ, row_.RightIZ));
+            const float uR = full ? StoredQuotient(next[0], next[2]) : StoredQuotient(row_.RightUZ, row_.RightIZ);
+            const float vR = full ? StoredQuotient(next[1], next[2]) : StoredQuotient(row_.RightVZ, row_.RightIZ);
             float r;
             if (full) {
-                if (!haveFull) rFull = StoreFloat(Extended(1) / static_cast<Extended>(length_));
+                if (!haveFull) rFull = ReciprocalLength(length_);
                 haveFull = true;
                 r = rFull;
             } else {
-                r = StoreFloat(Extended(1) / static_cast<Extended>(end - s));
+                r = ReciprocalLength(end - s);
             }
-            const float du = StoreFloat((Extended{uR} - Extended{uL}) * r);
-            const float dv = StoreFloat((Extended{vR} - Extended{vL}) * r);
+            const float du = AffineStep(uL, uR, r);
+            const float dv = AffineStep(vL, vR, r);
 
             // The affine columns in the frame, from uL and vL at s.
             TSpan<2> between{frameSpan.pixels, frameSpan.texture, std::max(s + 1, first), std::min(spanLast, last),
@@ -214,15 +213,11 @@ private:
 
 void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
                        int64_t spanLength, TSpanGroups<2>& affine) {
-    const int64_t n = int64_t{row.XRight} - row.XLeft;
-    // The perspective filler's steps, a division by n each.
-    const Extended count = static_cast<Extended>(n);
-    const float duz = StoreFloat((Extended{row.RightUZ} - Extended{row.LeftUZ}) / count);
-    const float dvz = StoreFloat((Extended{row.RightVZ} - Extended{row.LeftVZ}) / count);
-    const float diz = StoreFloat((Extended{row.RightIZ} - Extended{row.LeftIZ}) / count);
+    // The perspective filler's steps.
+    const TPerspectiveSteps steps = PerspectiveRowSteps(row);
     TSubdividedRow spans(row, spanLength, affine);
     DrawRowSpan<3>(
-        row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {duz, dvz, diz}, spans,
+        row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {steps.duz, steps.dvz, steps.diz}, spans,
         [](const TSpan<3>& span, uint64_t additions) {
             // The sums from the span start left of the frame lie between its values and these.
             const double largest = std::numeric_limits<float>::max();

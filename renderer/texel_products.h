@@ -12,17 +12,21 @@
 namespace texmap {
 
 // Affine: 127 × u needs at most 24 + 7 significant bits, so the double
-// product is exact and truncates as the extended one would.
-inline int32_t AffineTexel(float t) { return TexelIndex(TruncToInt32(127.0 * double{t})); }
+// product is exact and truncates as the extended one would. The product
+// before its low seven bits are taken (what the texel trace reports), and
+// the texel index.
+inline int32_t AffineProduct(float t) { return TruncToInt32(127.0 * double{t}); }
+inline int32_t AffineTexel(float t) { return TexelIndex(AffineProduct(t)); }
 
 // The same where 127 × t is known to truncate into 32 bits.
 inline int32_t AffineTexelInRange(float t) { return TexelIndex(static_cast<int32_t>(127.0 * double{t})); }
 
 // Perspective, the formula itself: the quotient and its product with 127
 // keep 64 significant bits up to the truncation.
-inline int32_t PerspectiveTexelExact(float tz, float iz) {
-    return TexelIndex(TruncToInt32(DivideExtended(tz, iz) * Extended(127)));
+inline int32_t PerspectiveProduct(float tz, float iz) {
+    return TruncToInt32(DivideExtended(tz, iz) * Extended(127));
 }
+inline int32_t PerspectiveTexelExact(float tz, float iz) { return TexelIndex(PerspectiveProduct(tz, iz)); }
 
 // The same where it raises nothing: false, and no index, where it would.
 inline bool PerspectiveTexelExactWithoutError(float tz, float iz, int32_t& index) {
@@ -93,12 +97,14 @@ inline int64_t TruncatedEstimate(double p) {
 // The scale 127 / iz of the estimate, shared by the two coordinates of a pixel.
 inline double EstimateScale(float iz) { return 127.0 / double{iz}; }
 
-// Perspective, fast: iz != 0 and `scale` is EstimateScale(iz).
-inline int32_t PerspectiveTexel(float tz, float iz, double scale) {
+// Perspective, fast: iz != 0 and `scale` is EstimateScale(iz). The
+// truncated product (what the texel trace reports), and the texel index.
+inline int32_t PerspectiveProduct(float tz, float iz, double scale) {
     const int64_t k = TruncatedEstimate(double{tz} * scale);
     if (k == std::numeric_limits<int64_t>::min()) [[unlikely]]
-        return PerspectiveTexelExact(tz, iz);
-    return TexelIndex(static_cast<int32_t>(k));
+        return PerspectiveProduct(tz, iz);
+    return static_cast<int32_t>(k);
 }
+inline int32_t PerspectiveTexel(float tz, float iz, double scale) { return TexelIndex(PerspectiveProduct(tz, iz, scale)); }
 
 }  // namespace texmap

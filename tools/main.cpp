@@ -11,6 +11,9 @@
 
 #include "comparison_image.h"
 #include "demo_pass.h"
+#include "error_map.h"
+#include "pass_trace.h"
+#include "pixel_probe.h"
 #include "frame_image.h"
 #include "local_text.h"
 #include "output_commit.h"
@@ -42,6 +45,12 @@ QImage RenderFrame(const TCorners& corners, const TRenderOptions& options, TRend
     return Allocated(FrameToImage(*BackBuffer));
 }
 
+// The probe adds the subdivided mode where it is the one chosen.
+std::optional<int32_t> ProbedSpan(const TRenderOptions& options) {
+    if (options.mode != rmSubdivided) return std::nullopt;
+    return options.spanLength;
+}
+
 int Run(const TRenderOptions& options) {
     QString reason;
     const QImage picture = ReadTexturePicture(options.texture, &reason);
@@ -66,31 +75,80 @@ int Run(const TRenderOptions& options) {
     const std::optional<TCorners> corners = ConvertFields(texts, failure);
     if (!corners) return ReportFailure(*failure);
 
+    // --probe alone runs only its own passes: a pass that fails is its mode's
+    // {"error": …} there, not a failed run.
+    if (options.probe && options.output.isEmpty() && options.compare.isEmpty() && options.scanlines.isEmpty() &&
+        options.texels.isEmpty() && options.errorMap.isEmpty()) {
+        const std::string json = ProbeJson(*corners, options.repeat, options.probe->first, options.probe->second, ProbedSpan(options)) + "\n";
+        TOutputSet outputs;
+        outputs.AddText(QStringLiteral("-"), QByteArray(json.data(), static_cast<qsizetype>(json.size())));
+        QString error;
+        if (!outputs.Commit(&error)) {
+            Report(error);
+            return kExitFailed;
+        }
+        return 0;
+    }
+
     QImage comparison;
     const QImage frame = RenderFrame(*corners, options, options.mode, options.passes, failure);
     if (failure) return ReportFailure(*failure);
     const std::string scanLines = ScanLinesText(ViewHeight);
-    if (!options.compare.isEmpty()) {
-        // The approximation (affine, or subdivided) against perspective, as
-        // RunComparison pairs them.
-        const TRenderMode other = options.mode == rmPerspective ? ComparedWith(rmPerspective) : rmPerspective;
-        const QImage otherFrame = RenderFrame(*corners, options, other, 1, failure);
-        if (failure) return ReportFailure(*failure);
-        comparison = Allocated(options.mode == rmPerspective ? ComparisonImage(otherFrame, frame)
-                                                             : ComparisonImage(frame, otherFrame));
+    // The texels of the pass just drawn, from the table it left.
+    const std::string texels = options.texels.isEmpty() ? std::string() : TexelLines(TraceLastPass(options.mode, options.spanLength));
+
+    // The comparison and the error map run both modes: their figures are the legend's.
+    QImage errorMap;
+    std::optional<std::string> legend;
+    if (!options.compare.isEmpty() || !options.errorMap.isEmpty()) {
+        const TComparisonOutcome compared = RunComparison(*corners, options.repeat, options.mode, options.spanLength);
+        if (compared.failure) return ReportFailure(*compared.failure);
+        legend = ErrorMapLegend(*compared.errorMap);
+        const QString description = QString::fromStdString(*legend);
+        if (!options.compare.isEmpty()) {
+            comparison = Allocated(FramePixelsImage(*compared.panel));
+            comparison.setText(QStringLiteral("Description"), description);
+        }
+        if (!options.errorMap.isEmpty()) {
+            errorMap = Allocated(FramePixelsImage(*compared.errorMapPicture));
+            errorMap.setText(QStringLiteral("Description"), description);
+        }
     }
+    // The probe runs its own passes, after every other output has its pixels.
+    const std::string probe =
+        options.probe ? ProbeJson(*corners, options.repeat, options.probe->first, options.probe->second, ProbedSpan(options)) + "\n"
+                      : std::string();
 
     // Only a run whose passes all succeeded writes anything, and then all
     // its outputs or none.
+    const auto bytes = [](const std::string& text) {
+        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    };
     TOutputSet outputs;
     if (!options.output.isEmpty()) outputs.AddPicture(options.output, frame);
     if (!options.compare.isEmpty()) outputs.AddPicture(options.compare, comparison);
-    if (!options.scanlines.isEmpty())
-        outputs.AddText(options.scanlines, QByteArray(scanLines.data(), static_cast<qsizetype>(scanLines.size())));
+    if (!options.errorMap.isEmpty()) outputs.AddPicture(options.errorMap, errorMap);
+    if (!options.scanlines.isEmpty()) outputs.AddText(options.scanlines, bytes(scanLines));
+    if (!options.texels.isEmpty()) outputs.AddText(options.texels, bytes(texels));
+    if (options.probe) outputs.AddText(QStringLiteral("-"), bytes(probe));
     QString error;
     if (!outputs.Commit(&error)) {
         Report(error);
         return kExitFailed;
+    }
+    // The legend once every output is written: on standard output unless
+    // another output is there, then on standard error.
+    if (legend) {
+        const bool standardOutputTaken = options.probe || options.scanlines == QLatin1String("-") ||
+                                         options.texels == QLatin1String("-");
+        const std::string line = *legend + "\n";
+        if (standardOutputTaken || StandardOutputWasClosed()) {
+            WriteStandardError(QString::fromStdString(line));
+        } else if (const int failure = WriteAll(STDOUT_FILENO, line.data(), static_cast<qsizetype>(line.size()));
+                   failure != 0) {
+            Report(QStringLiteral("Cannot write standard output: %1.").arg(SystemErrorText(failure)));
+            return kExitFailed;
+        }
     }
     return 0;
 }

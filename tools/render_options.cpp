@@ -31,13 +31,16 @@ const QString kUsage = QStringLiteral(
     "Usage: texmap-render [--mode affine|perspective|subdivided] [--span N] [--repeat N]\n"
     "                     [--size WxH] [--texture FILE]\n"
     "                     [--output FILE] [--scanlines FILE] [--compare FILE] [--passes N]\n"
+    "                     [--texels FILE] [--probe X,Y] [--error-map FILE]\n"
     "                     -- X1 Y1 Z1 X2 Y2 Z2 X3 Y3 Z3 X4 Y4 Z4\n"
     "Try 'texmap-render --help' for more.\n");
 
 const QString kDescription = QStringLiteral(
     "Draws one textured four-cornered polygon without a window, as the texmap\n"
-    "window does, and writes the frame, its scan-line table or a side-by-side\n"
-    "comparison of the two modes.\n"
+    "window does, and writes the frame, its scan-line table, a side-by-side\n"
+    "comparison of the two modes, or the instruments that show how far affine\n"
+    "is off and why: the texels of every pixel, one pixel's values in both\n"
+    "modes, and the map of the texel distance between them.\n"
     "\n"
     "The twelve corner coordinates follow '--' (so that negative values are not\n"
     "read as options): X, Y and Z of corner 1, then of corners 2, 3 and 4. Each is\n"
@@ -52,12 +55,22 @@ const QString kDescription = QStringLiteral(
     "set-user-ID or set-group-ID) and, where allowed, its owner and group.\n"
     "Standard output, devices and FIFOs are written where they are.\n"
     "\n"
+    "ku and kv are the truncated products 127 x u and 127 x v before their low\n"
+    "seven bits are taken (the texel is ku AND 127, kv AND 127). The texel\n"
+    "distance of a pixel is max(|ku affine - ku perspective|, |kv affine -\n"
+    "kv perspective|). The error map shows it for every pixel both modes draw:\n"
+    "grey (the perspective picture dimmed) where it is 0, and from dark blue\n"
+    "to yellow (viridis) from 1 to the frame's maximum, linearly; black where\n"
+    "no mode draws. Its legend (maximum, mean, share that differs) is printed\n"
+    "on standard output, or on standard error where another output goes to\n"
+    "standard output, and kept in a PNG's Description text.\n"
+    "\n"
     "Exit status: 0 success; 1 a coordinate that is no integer, a failed pass\n"
     "(floating-point error), an output that cannot be written, or not enough\n"
     "memory; 2 a usage error, including a texture that is not a regular file,\n"
     "cannot be read, is damaged, too large or smaller than %1x%1, two outputs\n"
-    "to one file, and an output extension with no picture format or one too\n"
-    "small for the picture.").arg(kTextureSize);
+    "to one file, an output extension with no picture format or one too\n"
+    "small for the picture, and a --probe position outside the view.").arg(kTextureSize);
 
 // Only plain decimal digits: options are not coordinate fields. (Anchored
 // whole: '$' alone would also match before a final newline.)
@@ -170,10 +183,10 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
                        "crossings: y State XLeft XRight LeftUZ LeftVZ LeftIZ RightUZ RightVZ RightIZ."),
         QStringLiteral("FILE"));
     const QCommandLineOption compare(QStringLiteral("compare"),
-                                     QStringLiteral("Write a 3W x H picture to FILE: affine, perspective, and where "
-                                                    "they differ (magenta; equal pixels dimmed to grey). With "
-                                                    "--mode subdivided: subdivided (at --span), perspective, and "
-                                                    "where those two differ."),
+                                     QStringLiteral("Write a 3W x H picture to FILE: affine, perspective, and the "
+                                                    "error map of the two (as --error-map). With --mode subdivided: "
+                                                    "subdivided (at --span), perspective, and the error map of "
+                                                    "those two."),
                                      QStringLiteral("FILE"));
     const QCommandLineOption passes(QStringLiteral("passes"),
                                     QStringLiteral("Render the pass N times, 1 to %1 (default %2), keeping the "
@@ -181,9 +194,32 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
                                         .arg(kMaxPasses)
                                         .arg(TRenderOptions().passes),
                                     QStringLiteral("N"));
-    parser.addOptions({mode, span, repeat, size, texture, output, scanlines, compare, passes});
+    // The learner's instruments.
+    const QCommandLineOption texels(
+        QStringLiteral("texels"),
+        QStringLiteral("Write the texels of the pass to FILE ('-': standard output), one line per drawn pixel, "
+                       "rows top to bottom, columns left to right: x y ku kv a b c, where a b c are the running "
+                       "values the pixel used: u v 0 in affine, u/z v/z 1/z in perspective (in subdivided: "
+                       "u/z v/z 1/z at a span start, u v 0 between); floats as the shortest decimal that reads back as the same 32-bit float."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption probe(
+        QStringLiteral("probe"),
+        QStringLiteral("Print pixel (X, Y) of the view in both modes on standard output, as one JSON object: "
+                       "x, y, row (the scan-line row; null without two crossings), affine {u v ku kv tu tv "
+                       "colour}, perspective {uz vz iz ku kv tu tv colour}, distance; a mode is null where it "
+                       "draws no pixel there and {\"error\": message} where its pass fails. Alone, it runs only its "
+                       "own passes, one of each mode, and a failing one is no failed run. With --mode subdivided "
+                       "a \"subdivided\" member follows perspective, with its distance to it."),
+        QStringLiteral("X,Y"));
+    const QCommandLineOption errorMap(QStringLiteral("error-map"),
+                                      QStringLiteral("Write the W x H error map to FILE, affine (or, with --mode "
+                                                     "subdivided, subdivided) against perspective, and print its "
+                                                     "legend."),
+                                      QStringLiteral("FILE"));
+    parser.addOptions({mode, span, repeat, size, texture, output, scanlines, compare, passes, texels, probe, errorMap});
     QStringList valueOptions;
-    for (const QCommandLineOption* option : {&mode, &span, &repeat, &size, &texture, &output, &scanlines, &compare, &passes})
+    for (const QCommandLineOption* option :
+         {&mode, &span, &repeat, &size, &texture, &output, &scanlines, &compare, &passes, &texels, &probe, &errorMap})
         valueOptions += option->names();
     parser.addPositionalArgument(QStringLiteral("coordinates"),
                                  QStringLiteral("X1 Y1 Z1 X2 Y2 Z2 X3 Y3 Z3 X4 Y4 Z4, after '--'."),
@@ -294,7 +330,8 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
                                   .arg(QString::number(kMaxPasses), parser.value(passes)));
         o.passes = *value;
     }
-    for (const auto& [option, target] : {std::pair{&output, &o.output}, std::pair{&compare, &o.compare}}) {
+    for (const auto& [option, target] :
+         {std::pair{&output, &o.output}, std::pair{&compare, &o.compare}, std::pair{&errorMap, &o.errorMap}}) {
         if (!parser.isSet(*option)) continue;
         *target = parser.value(*option);
         if (!HasPictureFormat(*target))
@@ -305,9 +342,28 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
         o.scanlines = parser.value(scanlines);
         if (o.scanlines.isEmpty()) return UsageError(QStringLiteral("--scanlines needs a file name or '-'."));
     }
+    // The learner's instruments: the texels' file, the probe's position in the view.
+    if (parser.isSet(texels)) {
+        o.texels = parser.value(texels);
+        if (o.texels.isEmpty()) return UsageError(QStringLiteral("--texels needs a file name or '-'."));
+    }
+    if (parser.isSet(probe)) {
+        const QString value = parser.value(probe);
+        static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("([0-9]+),([0-9]+)")));
+        const QRegularExpressionMatch match = pattern.match(value);
+        const auto x = match.hasMatch() ? ParseCount(match.captured(1), 0, o.width - 1) : std::nullopt;
+        const auto y = match.hasMatch() ? ParseCount(match.captured(2), 0, o.height - 1) : std::nullopt;
+        if (!x || !y)
+            return UsageError(QStringLiteral("--probe must be X,Y inside the %1x%2 view (X 0 to %3, Y 0 to %4), "
+                                             "not '%5'.")
+                                  .arg(QString::number(o.width), QString::number(o.height),
+                                       QString::number(o.width - 1), QString::number(o.height - 1), value));
+        o.probe = std::pair{*x, *y};
+    }
     // Pictures are written at their size or not at all.
     for (const auto& [name, fileName, width] : {std::tuple{"--output", &o.output, o.width},
-                                                std::tuple{"--compare", &o.compare, 3 * o.width}}) {
+                                                std::tuple{"--compare", &o.compare, 3 * o.width},
+                                                std::tuple{"--error-map", &o.errorMap, o.width}}) {
         if (fileName->isEmpty()) continue;
         const QByteArray format = FileSuffix(*fileName);
         const int maxSide = MaxPictureSide(format);
@@ -316,9 +372,11 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
                                   .arg(QString::fromLatin1(name), *fileName, QString::fromLatin1(format),
                                        QString::number(maxSide), QString::number(width), QString::number(o.height)));
     }
-    // Each output is its own file.
+    // Each output is its own file; the probe's is standard output.
+    const QString probeFile = o.probe ? QStringLiteral("-") : QString();
     const std::pair<const char*, const QString*> files[] = {
-        {"--output", &o.output}, {"--compare", &o.compare}, {"--scanlines", &o.scanlines}};
+        {"--output", &o.output},       {"--compare", &o.compare}, {"--scanlines", &o.scanlines},
+        {"--texels", &o.texels},       {"--error-map", &o.errorMap}, {"--probe", &probeFile}};
     for (std::size_t i = 0; i < std::size(files); ++i)
         for (std::size_t j = i + 1; j < std::size(files); ++j) {
             const QString& a = *files[i].second;

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <optional>
+#include <utility>
+
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +33,12 @@ struct TRenderOptions {
     QString scanlines;  // "-" is standard output
     QString compare;
     int32_t passes = 1;
+    // The learner's instruments (pass_trace.h, error_map.h, pixel_probe.h):
+    // the texel trace of the pass ("-" is standard output), the error map
+    // picture, and the pixel to probe (its JSON goes to standard output).
+    QString texels;
+    QString errorMap;
+    std::optional<std::pair<int32_t, int32_t>> probe;
     // The twelve corner coordinates as typed (X1 Y1 Z1 … X4 Y4 Z4); they are
     // converted only when the pass runs, so a bad one is a failed pass rather
     // than a usage error.

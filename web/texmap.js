@@ -248,6 +248,7 @@ function redraw({ focusBadField = false } = {}) {
   else comparisonCurrent = false;
   updateDownloads();
   placeHandles();
+  updateProbe();
 }
 
 // Whether the pictures on show are the current state's.
@@ -266,7 +267,7 @@ function updateDownloads() {
 // report, as prominent as the main one: the mode that failed, or, when the
 // texts did not convert, the main report.
 function comparisonPanels(mode) {
-  if (mode !== 2) return ['affine', 'perspective', 'where they differ'];
+  if (mode !== 2) return ['affine', 'perspective', 'error map'];
   return ['affine', `subdivided ${everySpan()}`, 'perspective'];
 }
 function drawComparison(mode, repeat) {
@@ -277,6 +278,7 @@ function drawComparison(mode, repeat) {
     byId('comparisonCaption').textContent = panels.join(' | ');
     comparisonCanvas.setAttribute('aria-label',
       `Side by side: ${panels[0]}, ${panels[1]} and ${panels[2]}; ${describeCorners()}.`);
+    showLegend(mode);
   }
   comparisonMessage.textContent = drawn ? '' : moduleMessage() || messageBox.textContent;
   comparisonView.classList.toggle('stale', !drawn);
@@ -312,6 +314,7 @@ function currentState() {
     sideBySide: sideBySide.checked,
     fit: sizeFit.checked,
     texture: textureChoice.value,
+    probe: probe ? { ...probe } : null,
   };
 }
 
@@ -327,6 +330,7 @@ function stateFragment(state) {
   fragment.set('size', state.fit ? 'fit' : '1:1');
   fragment.set('texture', state.texture);
   fragment.set('span', String(state.span));
+  if (state.probe) fragment.set('probe', `${state.probe.x},${state.probe.y}`);
   return fragment.toString();
 }
 
@@ -338,7 +342,12 @@ function fragmentState(text) {
   const state = {
     mode: settings.mode, span: settings.span, repeat: settings.repeat, texts: [...settings.texts],
     live: settings.live, sideBySide: settings.sideBySide, fit: settings.fit, texture: settings.texture,
+    probe: null,
   };
+  const probed = /^([0-9]{1,4}),([0-9]{1,4})$/.exec(fragment.get('probe') ?? '');
+  if (probed && Number(probed[1]) < frameCanvas.width && Number(probed[2]) < frameCanvas.height) {
+    state.probe = { x: Number(probed[1]), y: Number(probed[2]) };
+  }
   const mode = fragment.get('mode');
   if (mode === 'affine') state.mode = 0;
   if (mode === 'perspective') state.mode = 1;
@@ -378,6 +387,7 @@ function applyState(state) {
   comparisonView.hidden = !state.sideBySide;
   (state.fit ? sizeFit : sizeOne).checked = true;
   useTexture(state.texture);
+  probe = state.probe;
   layoutView();
 }
 
@@ -440,9 +450,9 @@ function stateChanged({ picture = true } = {}) {
   if (addressTimer) return;
   const wait = lastAddressWrite + ADDRESS_INTERVAL - performance.now();
   if (wait <= 0) writeAddress();
-  // Rounded up: the browser cuts a timeout to whole milliseconds, which
-  // would write up to a millisecond before the interval is over.
-  else addressTimer = setTimeout(writeAddress, Math.ceil(wait));
+  // A timer may fire up to a millisecond before its time (Chromium rounds
+  // it): one more keeps the writes a whole interval apart.
+  else addressTimer = setTimeout(writeAddress, Math.ceil(wait) + 1);
 }
 
 // Whatever is still waiting is written now (the end of a drag; before the
@@ -588,6 +598,10 @@ frameCanvas.addEventListener('pointerdown', (event) => {
   if (event.button !== 0) return;
   const corner = cornerNear(event);
   if (corner >= 0) startDrag(corner, event, frameCanvas);
+  else {
+    const { column, row } = framePixel(event);
+    setProbe(column, row);
+  }
 });
 handles.forEach((handle, corner) => {
   handle.addEventListener('pointerdown', (event) => {
@@ -660,7 +674,7 @@ function layoutView() {
   comparisonCanvas.style.width = `${comparisonCanvas.width * comparisonScale}px`;
   placeHandles();
 }
-window.addEventListener('resize', layoutView);
+window.addEventListener('resize', () => { layoutView(); placeProbeMarker(); });
 // A picture of the user's own, from the file picker or dropped on the
 // texture view: its top-left 128 × 128 pixels, as texmap-render --texture
 // takes a file's, refused with texmap-render's words when it is smaller or
@@ -896,6 +910,161 @@ function download(canvas, name) {
 }
 downloadFrame.addEventListener('click', () => download(frameCanvas, 'texmap-frame.png'));
 downloadComparison.addEventListener('click', () => download(comparisonCanvas, 'texmap-compare.png'));
+
+// The learner's instruments: the probe (texmap-render --probe's JSON for
+// the same inputs, in #probe's data-probe, shown readably and marked on
+// the picture) and the error map's legend (its figures, the ramp with its
+// numbers, the distance under the pointer).
+const probePanel = byId('probe');
+const probeBody = byId('probeBody');
+const probeMarker = byId('probeMarker');
+let probe = null;  // { x, y } of the frame, or null
+
+function setProbe(x, y) {
+  probe = { x: Math.max(0, Math.min(frameCanvas.width - 1, x)), y: Math.max(0, Math.min(frameCanvas.height - 1, y)) };
+  stateChanged({ picture: false });
+  updateProbe();
+}
+
+function moduleString(pointer, length) {
+  return decoder.decode(core.HEAPU8.subarray(pointer, pointer + length));
+}
+
+function updateProbe() {
+  placeProbeMarker();
+  if (!probe) {
+    probePanel.removeAttribute('data-probe');
+    return;
+  }
+  if (!core._texmap_probe(Number(slider.value), probe.x, probe.y)) {
+    probePanel.removeAttribute('data-probe');
+    probeBody.replaceChildren(paragraph(`Pixel (${probe.x}, ${probe.y}): no values, since the corners' texts do not convert.`));
+    return;
+  }
+  const json = moduleString(core._texmap_probe_text(), core._texmap_probe_length());
+  probePanel.dataset.probe = json;
+  showProbe(JSON.parse(json));
+}
+
+function placeProbeMarker() {
+  probeMarker.hidden = !probe;
+  if (!probe) return;
+  const scale = frameScale();
+  probeMarker.style.left = `${frameCanvas.offsetLeft + (probe.x + 0.5) * scale}px`;
+  probeMarker.style.top = `${frameCanvas.offsetTop + (probe.y + 0.5) * scale}px`;
+}
+
+function paragraph(text) {
+  const p = document.createElement('p');
+  p.textContent = text;
+  return p;
+}
+
+// The probe readably: the row's two ends, each mode's running values, the
+// division with its numbers, the texel each picks, and the distance.
+function showProbe(p) {
+  const parts = [paragraph(`Pixel (${p.x}, ${p.y}).`)];
+  const r = p.row;
+  parts.push(paragraph(r
+    ? `Row ${p.y} runs from column ${r.xLeft} to column ${r.xRight}. Left end: u/z = ${r.leftUZ}, v/z = ${r.leftVZ}, ` +
+      `1/z = ${r.leftIZ}; right end: u/z = ${r.rightUZ}, v/z = ${r.rightVZ}, 1/z = ${r.rightIZ}.`
+    : `Row ${p.y} holds no two edge crossings: nothing is drawn in it.`));
+  const table = document.createElement('table');
+  const line = (name, cells) => {
+    const tr = table.insertRow();
+    const th = document.createElement('th');
+    th.scope = 'row';
+    th.textContent = name;
+    tr.append(th);
+    for (const cell of cells) tr.insertCell().append(cell);
+  };
+  const texel = (m) => {
+    const span = document.createElement('span');
+    const swatch = document.createElement('span');
+    swatch.className = 'colour';
+    swatch.style.background = m.colour;
+    span.append(`ku = ${m.ku}, kv = ${m.kv} → texel (${m.tu}, ${m.tv}) `, swatch, ` ${m.colour}`);
+    return span;
+  };
+  const describe = (name, m, values) => {
+    if (m === null) line(name, ['draws no pixel here']);
+    else if (m.error) line(name, [`its pass fails: ${m.error}`]);
+    else line(name, [values(m), texel(m)]);
+  };
+  describe('Affine', p.affine, (m) => `u = ${m.u}, v = ${m.v} (stepped linearly along the row); ku = trunc(127 × u)`);
+  describe('Perspective', p.perspective, (m) =>
+    `u/z = ${m.uz}, v/z = ${m.vz}, 1/z = ${m.iz}; u = (u/z)/(1/z) = ${m.uz} / ${m.iz} ≈ ${m.uz / m.iz}, ` +
+    `v = ${m.vz} / ${m.iz} ≈ ${m.vz / m.iz}; ku = trunc(127 × u), the quotient kept at 64 bits`);
+  parts.push(table);
+  if (p.distance === null) {
+    parts.push(paragraph('Texel distance: none, since not both modes draw this pixel.'));
+  } else {
+    parts.push(paragraph(`Texel distance d = max(|${p.affine.ku} − ${p.perspective.ku}|, |${p.affine.kv} − ` +
+      `${p.perspective.kv}|) = ${p.distance} ${p.distance === 1 ? 'texel' : 'texels'}.`));
+  }
+  probeBody.replaceChildren(...parts);
+}
+
+// The keyboard: with the picture focused, the arrows move the probe (a
+// first press puts it in the middle of the frame).
+frameCanvas.addEventListener('keydown', (event) => {
+  const step = event.shiftKey ? 10 : 1;
+  const moves = { ArrowLeft: [-step, 0], ArrowRight: [step, 0], ArrowUp: [0, -step], ArrowDown: [0, step] };
+  const move = moves[event.key];
+  if (!move) return;
+  event.preventDefault();
+  if (!probe) setProbe(Math.floor(frameCanvas.width / 2), Math.floor(frameCanvas.height / 2));
+  else setProbe(probe.x + move[0], probe.y + move[1]);
+});
+
+// The comparison's panels: a press probes the same pixel; the pointer reads the distance off the map.
+function comparisonPixel(event) {
+  const box = comparisonCanvas.getBoundingClientRect();
+  const column = Math.floor(((event.clientX - box.left) * comparisonCanvas.width) / box.width);
+  return {
+    x: Math.max(0, Math.min(comparisonCanvas.width - 1, column)) % frameCanvas.width,
+    y: Math.max(0, Math.min(frameCanvas.height - 1, Math.floor(((event.clientY - box.top) * comparisonCanvas.height) / box.height))),
+  };
+}
+comparisonCanvas.addEventListener('pointerdown', (event) => {
+  if (event.button !== 0) return;
+  const { x, y } = comparisonPixel(event);
+  setProbe(x, y);
+});
+const legendPointer = byId('legendPointer');
+function showDistanceAt(x, y) {
+  const d = core._texmap_error_map_distance(x, y);
+  legendPointer.textContent = d < 0 ? `Under the pointer (${x}, ${y}): not drawn by both modes.`
+    : `Under the pointer (${x}, ${y}): d = ${d} ${d === 1 ? 'texel' : 'texels'}.`;
+}
+comparisonCanvas.addEventListener('pointermove', (event) => {
+  const { x, y } = comparisonPixel(event);
+  showDistanceAt(x, y);
+});
+comparisonCanvas.addEventListener('pointerleave', () => { legendPointer.textContent = ''; });
+
+// The ramp from the module's table; the figures of the map on show.
+{
+  const levels = core._texmap_ramp_levels();
+  const ramp = byId('legendRamp');
+  ramp.width = levels;
+  showPicture(ramp, core._texmap_ramp(), levels, 1);
+}
+// In the subdivided mode the figures are the subdivided frame's against
+// perspective (the side by side then shows the three frames, not a map).
+function showLegend(mode) {
+  const summary = JSON.parse(moduleString(core._texmap_error_map_summary(), core._texmap_error_map_summary_length()));
+  byId('legendLow').textContent = '1';
+  byId('legendHigh').textContent = String(Math.max(1, summary.maximum));
+  const which = mode === 2 ? `Subdivided ${everySpan()} against perspective: m` : 'M';
+  byId('legendFigures').textContent = `${which}aximum ${summary.maximum} ${summary.maximum === 1 ? 'texel' : 'texels'}, ` +
+    `mean ${summary.mean}; ${summary.differingPercent}% of the ${summary.compared} pixels both modes draw differ ` +
+    `(${summary.differing}).`;
+  const legend = byId('errorLegend');
+  legend.dataset.maximum = String(summary.maximum);
+  legend.dataset.mean = summary.mean;
+  legend.dataset.differingPercent = summary.differingPercent;
+}
 
 // Start-up as the window's: view and texture first, then the first pass.
 if (core._texmap_start() !== 0) {

@@ -13,7 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "comparison_colour.h"
 #include "demo_pass.h"
+#include "error_map.h"
+#include "pixel_probe.h"
 #include "pass_report.h"
 #include "quoted_text.h"
 #include "renderer.h"
@@ -45,6 +48,12 @@ std::string text;                // the last text texmap_text handed out
 // The pictures as a canvas takes them: bytes red, green, blue, alpha.
 std::vector<TColor> picture;
 std::vector<TColor> comparisonPicture;
+
+// The learner's instruments: the error map of the last comparison that drew
+// (its figures as JSON for the legend) and the last probe's JSON.
+std::optional<TErrorMap> errorMap;
+std::string errorMapSummary;
+std::string probeJson;
 
 // WebAssembly is little-endian, so a renderer colour (red in the low byte,
 // top byte 0) with 0xFF in its top byte has a canvas pixel's bytes.
@@ -182,8 +191,50 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_compare(int32_t mode, int32_t repeat) {
         return 0;
     }
     std::transform(outcome.panel->pixels.begin(), outcome.panel->pixels.end(), comparisonPicture.begin(), Opaque);
+    errorMap = std::move(outcome.errorMap);
+    errorMapSummary = ErrorMapSummaryJson(*errorMap);
     return 1;
 }
+
+// The figures of the last comparison's error map, as ErrorMapSummaryJson
+// writes them ("" before the first); texmap_error_map_summary_length gives its bytes.
+EMSCRIPTEN_KEEPALIVE const char* texmap_error_map_summary() { return errorMapSummary.data(); }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_error_map_summary_length() {
+    return static_cast<int32_t>(errorMapSummary.size());
+}
+
+// The texel distance at a frame pixel of the last comparison's map: -1 where
+// not both modes drew it, or outside the frame. A double holds every
+// distance (at most 2^32 - 1) exactly.
+EMSCRIPTEN_KEEPALIVE double texmap_error_map_distance(int32_t x, int32_t y) {
+    if (!errorMap || x < 0 || y < 0 || x >= errorMap->width || y >= errorMap->height) return -1;
+    return static_cast<double>(errorMap->distance[static_cast<std::size_t>(y) * errorMap->width + x]);
+}
+
+// The error map's colour ramp for the legend, darkest first, as canvas pixels.
+EMSCRIPTEN_KEEPALIVE const TColor* texmap_ramp() {
+    static TColor ramp[kRampLevels];
+    for (int level = 0; level < kRampLevels; ++level) ramp[level] = Opaque(RampColour(level));
+    return ramp;
+}
+EMSCRIPTEN_KEEPALIVE int32_t texmap_ramp_levels() { return kRampLevels; }
+
+// What texmap-render --probe X,Y prints for the corners of the last pass, if
+// its texts converted: 1 with the JSON in texmap_probe_text, else 0. Runs a
+// pass of each mode; the picture on show is kept.
+EMSCRIPTEN_KEEPALIVE int32_t texmap_probe(int32_t repeat, int32_t x, int32_t y) {
+    probeJson.clear();
+    if (!corners || x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) return 0;
+    try {
+        probeJson = ProbeJson(*corners, SliderRepeat(repeat), x, y);
+    } catch (const std::bad_alloc&) {
+        message = Reported(kNotEnoughMemory);
+        return 0;
+    }
+    return 1;
+}
+EMSCRIPTEN_KEEPALIVE const char* texmap_probe_text() { return probeJson.data(); }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_probe_length() { return static_cast<int32_t>(probeJson.size()); }
 
 // Runs `count` default-size passes over the last converted corners and
 // nothing else, for timing the pass in the page; returns the passes that ran.

@@ -265,6 +265,16 @@ TEST_F(CliTest, ErrorsGiveTheirExitCodeAndMessage) {
          false},
         {"unwritable output", Args({"--output", Path("no/such/dir/frame.png")}), 1, "Cannot write", false},
         {"unwritable scanlines", Args({"--scanlines", Path("no/such/dir/rows.txt")}), 1, "Cannot write", false},
+        {"probe without a comma", Args({"--probe", "12"}), 2, "--probe must be X,Y inside the 400x289 view", false},
+        {"probe right of the view", Args({"--probe", "400,0"}), 2,
+         "--probe must be X,Y inside the 400x289 view (X 0 to 399, Y 0 to 288), not '400,0'", false},
+        {"probe below a smaller view", Args({"--probe", "5,30", "--size", "40x30"}), 2,
+         "--probe must be X,Y inside the 40x30 view (X 0 to 39, Y 0 to 29), not '5,30'", false},
+        {"probe negative", Args({"--probe", "-1,5"}), 2, "--probe must be X,Y", false},
+        {"probe with spaces", Args({"--probe", "1, 5"}), 2, "--probe must be X,Y", false},
+        {"probe beside texels on standard output", Args({"--probe", "1,5", "--texels", "-"}), 2,
+         "--texels and --probe name the same file '-'", false},
+        {"texels without a name", Args({"--texels", ""}), 2, "--texels needs a file name or '-'", false},
     };
     for (const TErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,7 +448,7 @@ TEST_F(CliTest, ScanLinesListOnlyRowsWithCrossings) {
     }
 }
 
-TEST_F(CliTest, CompareShowsBothModesAndWhereTheyDiffer) {
+TEST_F(CliTest, CompareShowsBothModesAndTheirErrorMap) {
     const QString both = Path("both.png"), affine = Path("affine.png"), perspective = Path("perspective.png");
     ASSERT_EQ(RunRender(Args({"--compare", both, "--mode", "perspective"})).exitCode, 0);
     ASSERT_EQ(RunRender(Args({"--output", affine})).exitCode, 0);
@@ -448,12 +458,140 @@ TEST_F(CliTest, CompareShowsBothModesAndWhereTheyDiffer) {
     EXPECT_EQ(image.copy(0, 0, 400, 289).convertToFormat(QImage::Format_RGB32), a.convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(image.copy(400, 0, 400, 289).convertToFormat(QImage::Format_RGB32),
               p.convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(image.copy(800, 0, 400, 289).convertToFormat(QImage::Format_RGB32),
-              texmap::ComparisonImage(a, p).copy(800, 0, 400, 289));
-    // The frames agree outside the polygon (both black) and differ inside.
+    // The third panel is the error map: black where no mode draws, a colour
+    // of the ramp (never a grey) where the modes' texels differ.
     EXPECT_EQ(image.pixel(800 + 399, 0) & 0xFFFFFF, 0u);
     EXPECT_NE(a.pixel(100, 144), p.pixel(100, 144));
-    EXPECT_EQ(qGreen(image.pixel(800 + 100, 144)), 0) << "a differing pixel shows the marker hue";
+    const QRgb differing = image.pixel(800 + 100, 144);
+    EXPECT_FALSE(qRed(differing) == qGreen(differing) && qGreen(differing) == qBlue(differing));
+}
+
+// --- the learner's instruments -------------------------------------------
+
+const QStringList kEqualDepthSquare = {"-80", "80", "10", "80", "80", "10", "80", "-80", "10", "-80", "-80", "10"};
+const QStringList kPerspectiveFailsInFill = {"-163", "-93", "-5", "101", "96", "-5", "49", "33", "5", "144", "178", "5"};
+
+// One line of --texels for pixel (x, y), or empty.
+QByteArray TexelLine(const QByteArray& texels, int x, int y) {
+    const QByteArray start = QByteArray::number(x) + ' ' + QByteArray::number(y) + ' ';
+    for (const QByteArray& line : texels.split('\n'))
+        if (line.startsWith(start)) return line;
+    return {};
+}
+
+TEST_F(CliTest, TexelsOfTheWorkedExamplesInBothModes) {
+    struct TCase {
+        const char* name;
+        QStringList options, corners;
+        int x, y;
+        const char* line;
+    };
+    const TCase cases[] = {
+        // The second worked example's row 104: its first and last pixels.
+        {"default, affine, row start", {"--repeat", "2"}, kDefaultCorners, 40, 104, "40 104 0 95 0 0.7499995 0"},
+        {"default, affine, row end", {"--repeat", "2"}, kDefaultCorners, 240, 104,
+         "240 104 253 0 1.9999985 -1.7411076e-06 0"},
+        {"default, perspective, row start", {"--mode", "perspective"}, kDefaultCorners, 40, 104,
+         "40 104 0 95 0 0.1499999 0.2"},
+        {"default, perspective, row end", {"--mode", "perspective"}, kDefaultCorners, 240, 104,
+         "240 104 254 0 0.10000011 1.990702e-08 0.049999643"},
+        // The square at one depth: column 280 is texel column 127 in affine, 126 in perspective.
+        {"square, affine, column 280", {"--repeat", "1"}, kEqualDepthSquare, 280, 100,
+         "280 100 127 "},
+        {"square, perspective, column 280", {"--repeat", "1", "--mode", "perspective"}, kEqualDepthSquare, 280, 100,
+         "280 100 126 "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = RunRender(Args(c.options + QStringList{"--texels", "-"}, c.corners));
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty());
+        EXPECT_TRUE(TexelLine(run.out, c.x, c.y).startsWith(c.line)) << TexelLine(run.out, c.x, c.y).toStdString();
+    }
+    // Every line has seven fields; rows top to bottom; the square draws 160 rows of 161 pixels.
+    const TRun square = RunRender(Args({"--repeat", "1", "--texels", "-"}, kEqualDepthSquare));
+    const QList<QByteArray> lines = square.out.trimmed().split('\n');
+    EXPECT_EQ(lines.size(), 160 * 161);
+    EXPECT_TRUE(lines.front().startsWith("120 64 "));
+    EXPECT_TRUE(lines.back().startsWith("280 223 "));
+    for (const QByteArray& line : lines) ASSERT_EQ(line.split(' ').size(), 7) << line.toStdString();
+    // The same text in a file; nothing when the pass fails.
+    const QString file = Path("texels.txt");
+    ASSERT_EQ(RunRender(Args({"--repeat", "1", "--texels", file}, kEqualDepthSquare)).exitCode, 0);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), square.out);
+    const QString failed = Path("failed.txt");
+    const TRun fails = RunRender(Args({"--mode", "perspective", "--texels", failed}, kPerspectiveFailsInFill));
+    EXPECT_EQ(fails.exitCode, 1);
+    EXPECT_EQ(fails.err.toStdString(), "Floating point division by zero.\n");
+    EXPECT_FALSE(QFile::exists(failed));
+}
+
+TEST_F(CliTest, ProbeDescribesOnePixelInBothModes) {
+    struct TCase {
+        const char* name;
+        QStringList options, corners;
+        const char* json;  // all of it, or its start with `prefix`
+        bool prefix;
+    };
+    const TCase cases[] = {
+        {"the second worked example's last pixel", {"--probe", "240,104"}, kDefaultCorners,
+         "{\"x\": 240, \"y\": 104, \"row\": {\"state\": 2, \"xLeft\": 40, \"xRight\": 240, \"leftUZ\": 0, "
+         "\"leftVZ\": 0.1499999, \"leftIZ\": 0.2, \"rightUZ\": 0.1, \"rightVZ\": 0, \"rightIZ\": 0.05}, "
+         "\"affine\": {\"u\": 1.9999985, \"v\": -1.7411076e-06, \"ku\": 253, \"kv\": 0, \"tu\": 125, \"tv\": 0, "
+         "\"colour\": \"#ffffff\"}, \"perspective\": {\"uz\": 0.10000011, \"vz\": 1.990702e-08, "
+         "\"iz\": 0.049999643, \"ku\": 254, \"kv\": 0, \"tu\": 126, \"tv\": 0, \"colour\": \"#ffffff\"}, "
+         "\"distance\": 1}\n",
+         false},
+        {"a pixel no mode draws", {"--probe", "399,0"}, kDefaultCorners, "\"affine\": null, \"perspective\": null, "
+         "\"distance\": null}\n", true},
+        {"a row without crossings", {"--probe", "200,10", "--repeat", "1"}, kEqualDepthSquare,
+         "{\"x\": 200, \"y\": 10, \"row\": null, \"affine\": null, \"perspective\": null, \"distance\": null}\n",
+         false},
+        {"the square's column 280", {"--probe", "280,100", "--repeat", "1"}, kEqualDepthSquare, "\"distance\": 1}\n",
+         true},
+        {"a pass that fails in the fill", {"--probe", "240,144"}, kPerspectiveFailsInFill,
+         "\"perspective\": {\"error\": \"Floating point division by zero.\"}, \"distance\": null}\n", true},
+        {"a pass that fails in the fill, in that mode", {"--probe", "240,144", "--mode", "perspective"},
+         kPerspectiveFailsInFill,
+         "\"perspective\": {\"error\": \"Floating point division by zero.\"}, \"distance\": null}\n", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = RunRender(Args(c.options, c.corners));
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        if (c.prefix)
+            EXPECT_TRUE(run.out.endsWith(c.json)) << run.out.toStdString();
+        else
+            EXPECT_EQ(run.out.toStdString(), c.json);
+    }
+}
+
+TEST_F(CliTest, ErrorMapIsTheComparisonsThirdPanelWithItsLegend) {
+    const QString map = Path("map.png"), both = Path("both.png");
+    const TRun run = RunRender(Args({"--error-map", map, "--compare", both}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.toStdString(),
+              "error map: texel distance 0 to 85, mean 32.25, 97.3% of 39770 pixels differ; grey: 0 (the same "
+              "texel), dark blue to yellow: 1 to 85 texels, linearly; black: not drawn\n");
+    const QImage image(map), comparison(both);
+    ASSERT_EQ(image.size(), QSize(400, 289));
+    EXPECT_EQ(comparison.copy(800, 0, 400, 289).convertToFormat(QImage::Format_RGB32),
+              image.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(image.text(QStringLiteral("Description")).toStdString() + "\n", run.out.toStdString());
+    // The square at one depth: grey everywhere but column 280, which has the brightest colour (its maximum, 1).
+    ASSERT_EQ(RunRender(Args({"--error-map", map, "--repeat", "1"}, kEqualDepthSquare)).exitCode, 0);
+    const QImage square(map);
+    const auto isGrey = [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) >= 24; };
+    EXPECT_TRUE(isGrey(square.pixel(200, 100)));
+    EXPECT_EQ(square.pixel(280, 100) & 0xFFFFFF, 0xFDE725u) << "the last colour of the ramp";
+    EXPECT_EQ(square.pixel(200, 10) & 0xFFFFFF, 0u) << "black where no mode draws";
+    // With the legend's standard output taken, the legend goes to standard error.
+    const TRun withTexels = RunRender(Args({"--error-map", map, "--texels", "-"}));
+    ASSERT_EQ(withTexels.exitCode, 0);
+    EXPECT_TRUE(withTexels.err.startsWith("error map: texel distance 0 to 85"));
 }
 
 // The subdivided mode: N = 1 writes the perspective frame byte for byte, a
@@ -482,12 +620,19 @@ TEST_F(CliTest, SubdividedSpansAndTheirComparison) {
     ASSERT_EQ(RunRender(Args({"--output", implicit, "--mode", "subdivided", "--repeat", "3"})).exitCode, 0);
     EXPECT_EQ(bytes(implicit), bytes(Path("subdivided-16.ppm")));
 
-    const QString both = Path("both.png"), subdivided = Path("subdivided.png"), p = Path("p.png");
-    ASSERT_EQ(RunRender(Args({"--compare", both, "--output", subdivided, "--mode", "subdivided", "--span", "64"})).exitCode, 0);
+    // --compare with it: subdivided | perspective | the error map of those two.
+    const QString both = Path("both.png"), subdivided = Path("subdivided.png"), p = Path("p.png"), map = Path("map.png");
+    ASSERT_EQ(RunRender(Args({"--compare", both, "--output", subdivided, "--error-map", map, "--mode", "subdivided",
+                              "--span", "64"}))
+                  .exitCode,
+              0);
     ASSERT_EQ(RunRender(Args({"--output", p, "--mode", "perspective"})).exitCode, 0);
-    const QImage image(both), s(subdivided), q(p);
+    const QImage image = QImage(both).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(image.size(), QSize(1200, 289));
-    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), texmap::ComparisonImage(s, q).convertToFormat(QImage::Format_RGB32));
+    const QImage panels[3] = {QImage(subdivided), QImage(p), QImage(map)};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(image.copy(400 * i, 0, 400, 289), panels[i].convertToFormat(QImage::Format_RGB32)) << "panel " << i;
+    EXPECT_NE(panels[2], QImage(p)) << "the map is no copy of the perspective frame";
 }
 
 TEST_F(CliTest, RepeatedPassesKeepTheSameFrame) {
@@ -804,6 +949,19 @@ TEST_F(CliFaultTest, FaultsExitWithTheirMessageAndChangeNoFile) {
          prefix + "Unknown option 'bogus'."},
         {"icon too small for the frame", Args({"--output", Path("frame.ico")}), {}, 2,
          prefix + "--output '" + Path("frame.ico") + "': the ico format holds at most 256x256 pixels, not 400x289."},
+        // The learner's instruments.
+        {"probe outside the view", Args({"--probe", "400,0", "--output", old}), {}, 2,
+         prefix + "--probe must be X,Y inside the 400x289 view (X 0 to 399, Y 0 to 288), not '400,0'."},
+        {"probe malformed", Args({"--probe", "1;2", "--output", old}), {}, 2,
+         prefix + "--probe must be X,Y inside the 400x289 view (X 0 to 399, Y 0 to 288), not '1;2'."},
+        {"texels in a missing folder", Args({"--output", old, "--texels", Path("no/such/texels.txt")}), {}, 1,
+         prefix + "Cannot write '" + Path("no/such/texels.txt") + "': No such file or directory."},
+        {"texels on a full disk", Args({"--texels", "/dev/full", "--output", old}), {}, 1,
+         prefix + "Cannot write '/dev/full': No space left on device."},
+        {"error map of an unknown extension", Args({"--output", old, "--error-map", Path("map.xyz")}), {}, 2,
+         prefix + "'" + Path("map.xyz") + "' has no picture format Qt can write (use .png, .ppm, .bmp, ...)."},
+        {"error map of a failing pass", Args({"--error-map", old, "--texels", oldText}, perspectiveFails), {}, 1,
+         "Floating point division by zero in the perspective pass."},
         {"icon too small for the comparison", Args({"--compare", Path("both.ico"), "--size", "100x100"}), {}, 2,
          prefix + "--compare '" + Path("both.ico") + "': the ico format holds at most 256x256 pixels, not 300x100."},
     };

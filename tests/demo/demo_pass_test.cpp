@@ -1,6 +1,7 @@
 // The pass as every front end runs it: what it leaves on show (title,
 // report, the field it names) for the window's cases.
 #include "demo_pass.h"
+#include "error_map.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,7 @@ TEST_F(DemoPassTest, TheRepeatIsTakenToTheSlidersRange) {
 
 // The comparison: affine | perspective | difference, whichever mode runs
 // first; a failure names the mode whose pass failed.
-TEST_F(DemoPassTest, TheComparisonShowsBothModesAndTheirDifference) {
+TEST_F(DemoPassTest, TheComparisonShowsBothModesAndTheirErrorMap) {
     std::optional<TPassFailure> failure;
     const TCorners corners = *ConvertFields(DefaultFieldTexts(), failure);
     TFramePixels frames[2];
@@ -199,6 +200,9 @@ TEST_F(DemoPassTest, TheComparisonShowsBothModesAndTheirDifference) {
         ASSERT_TRUE(outcome.panel.has_value());
         EXPECT_FALSE(outcome.failure.has_value());
         const TFramePixels& panel = *outcome.panel;
+        ASSERT_TRUE(outcome.errorMap.has_value());
+        const TErrorMap& map = *outcome.errorMap;
+        EXPECT_GT(map.maximum, 0);
         const int32_t w = kDefaultViewWidth;
         ASSERT_EQ(panel.width, 3 * w);
         ASSERT_EQ(panel.height, kDefaultViewHeight);
@@ -209,7 +213,12 @@ TEST_F(DemoPassTest, TheComparisonShowsBothModesAndTheirDifference) {
                 const TColor* row = panel.pixels.data() + static_cast<std::size_t>(y) * 3 * w;
                 ASSERT_EQ(row[x], a);
                 ASSERT_EQ(row[w + x], p);
-                ASSERT_EQ(row[2 * w + x], DifferenceColour(a, p));
+                const int64_t d = map.distance[static_cast<std::size_t>(y) * w + x];
+                ASSERT_EQ(row[2 * w + x], ErrorMapColour(d, map.maximum, p));
+                // Other colours are other texels: never at distance 0.
+                if (a != p) {
+                    ASSERT_GT(d, 0);
+                }
             }
     }
     std::optional<TPassFailure> none;
@@ -243,7 +252,12 @@ TEST_F(DemoPassTest, TheSubdividedModeIsComparedWithPerspective) {
     }
     const TComparisonOutcome compared = RunComparison(corners, 2, rmSubdivided, 32);
     ASSERT_TRUE(compared.panel.has_value());
-    EXPECT_EQ(compared.panel->pixels, ComparisonPanel(frames[1], frames[2]).pixels);
+    ASSERT_TRUE(compared.errorMap.has_value() && compared.errorMapPicture.has_value());
+    EXPECT_EQ(compared.panel->pixels, ComparisonPanel(frames[1], frames[2], *compared.errorMapPicture).pixels);
+    // The map is the subdivided frame's distance from perspective (the
+    // comparison's passes left the same table as these).
+    EXPECT_EQ(compared.errorMap->distance, ErrorMapOfLastTable(rmSubdivided, 32).distance);
+    EXPECT_GT(compared.errorMap->maximum, 0);
 
     const TComparisonOutcome three = RunThreeModes(corners, 2, 32);
     ASSERT_TRUE(three.panel.has_value());
@@ -259,6 +273,9 @@ TEST_F(DemoPassTest, TheSubdividedModeIsComparedWithPerspective) {
     EXPECT_FALSE(fails.panel.has_value());
     ASSERT_TRUE(fails.failure.has_value());
     EXPECT_EQ(fails.failure->message, "Floating point division by zero in the subdivided pass.");
+    // The three modes carry the subdivided frame's figures for the legend.
+    ASSERT_TRUE(three.errorMap.has_value());
+    EXPECT_EQ(three.errorMap->maximum, compared.errorMap->maximum);
 }
 
 TEST(PassReport, MessagesEndInAFullStopAndTheComparisonNamesTheMode) {

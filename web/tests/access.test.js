@@ -49,7 +49,7 @@ test('the pictures are images whose text names the mode, the repeat and the corn
     /^The polygon in perspective mapping, the texture repeated 1 time along each side; corner 1 at \(-70, 80, 5\),/);
   await expect(page.locator('#comparison')).toHaveAttribute('role', 'img');
   await expect(page.locator('#comparison')).toHaveAttribute('aria-label',
-    /^Side by side: affine, perspective and where they differ; corner 1 at \(-70, 80, 5\),/);
+    /^Side by side: affine, perspective and their error map; corner 1 at \(-70, 80, 5\),/);
   // A failed pass leaves the picture, and its text, as they were.
   await page.locator('#Edit1').fill('x');
   await expect(page.locator('#message')).not.toBeEmpty();

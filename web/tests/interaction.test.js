@@ -102,12 +102,12 @@ test('a link with a mode or repeat it does not know keeps the defaults', async (
 test('Tab goes through the controls in the window order, the redraw button never takes the focus', async ({ page }) => {
   await openPage(page);
   const order = [];
-  for (let i = 0; i < 21; ++i) {
+  for (let i = 0; i < 22; ++i) {
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.id));
   }
   expect(order).toEqual(['RadioButton1', 'TrackBar1', ...FIELDS, 'corner1', 'corner2', 'corner3', 'corner4',
-    'live', 'sideBySide', 'link']);
+    'Image2', 'live', 'sideBySide', 'link']);
   await page.locator('#Edit4').focus();
   await page.locator('#SpeedButton1').click();
   await expect(page.locator('#Edit4')).toBeFocused();

@@ -1,7 +1,8 @@
 // make measure-web: the page's transfer size, the time from load to its
 // first frame, its pass against texmap-render's native pass in the same
 // run, each a median of several runs; the redraws per second of a
-// continuous drag with the CPU slowed four times, and how long a keystroke
+// continuous drag with the CPU slowed four times, one redraw with side by
+// side off and on (the error map) and with a pixel probed, and how long a keystroke
 // in a 1 MiB field takes to reach the screen. Printed and written to
 // build-web/measurements.txt; nothing here is asserted about time.
 import { test, openPage, DEFAULT_TEXTS } from './texmap-page.js';
@@ -71,6 +72,11 @@ test('the page measured', async ({ browser, page }) => {
     lines.push(`default ${mode} pass: ${p.toFixed(3)} ms in the page, ${n.toFixed(3)} ms native, ratio ${(p / n).toFixed(2)} ` +
                `(medians of ${RUNS} runs of ${PASSES} passes in the page, ${NATIVE_PASSES} native)`);
   }
+  for (const [what, fragment] of [['side by side off', '#side=off'], ['side by side on', '#side=on'],
+                                  ['side by side on, a pixel probed', '#side=on&probe=150,150']]) {
+    lines.push(`redraw (the redraw button), ${what}: ${(await redrawTime(page, fragment)).toFixed(2)} ms ` +
+               `(median of ${RUNS} runs of ${REDRAWS})`);
+  }
   for (const side of [false, true]) {
     const { redraws, frames } = await throttledDrag(page, side);
     lines.push(`continuous drag at 4x CPU throttling, side by side ${side ? 'on' : 'off'}: ` +
@@ -88,6 +94,24 @@ test('the page measured', async ({ browser, page }) => {
   console.log(text);
   writeFileSync(path.join(here, '..', '..', 'build-web', 'measurements.txt'), text);
 });
+
+// One redraw with the given fragment's options: the redraw button pressed
+// REDRAWS times in a row (a click runs the redraw at once), in milliseconds
+// each. Works on any version of the page, so a before and an after compare.
+const REDRAWS = 50;
+async function redrawTime(page, fragment) {
+  await openPage(page, fragment);
+  const times = [];
+  for (let i = 0; i < RUNS; ++i) {
+    times.push(await page.evaluate((count) => {
+      const button = document.getElementById('SpeedButton1');
+      const start = performance.now();
+      for (let k = 0; k < count; ++k) button.click();
+      return (performance.now() - start) / count;
+    }, REDRAWS));
+  }
+  return median(times);
+}
 
 const DRAG_SECONDS = 3;
 
