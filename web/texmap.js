@@ -267,7 +267,7 @@ function updateDownloads() {
 // report, as prominent as the main one: the mode that failed, or, when the
 // texts did not convert, the main report.
 function comparisonPanels(mode) {
-  if (mode !== 2) return ['affine', 'perspective', 'error map'];
+  if (mode !== 2) return ['affine', 'perspective', 'their error map'];
   return ['affine', `subdivided ${everySpan()}`, 'perspective'];
 }
 function drawComparison(mode, repeat) {
