@@ -3,6 +3,7 @@
 #include "fillers.h"
 #include "float_error.h"
 #include "scan_lines.h"
+#include "set_up_formulas.h"
 #include "span_groups.h"
 
 namespace texmap {
@@ -17,14 +18,15 @@ void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, const TT
                    TSpanGroups<2>& spans) {
     // The true u and v at both ends, in this order: a failing division
     // ends the row before any of its pixels.
-    const float uL = StoreFloat(DivideExtended(row.LeftUZ, row.LeftIZ));
-    const float vL = StoreFloat(DivideExtended(row.LeftVZ, row.LeftIZ));
-    const float uR = StoreFloat(DivideExtended(row.RightUZ, row.RightIZ));
-    const float vR = StoreFloat(DivideExtended(row.RightVZ, row.RightIZ));
+    // (set_up_formulas.h: each formula's 64-bit float, mostly from a double.)
+    const float uL = StoredQuotient(row.LeftUZ, row.LeftIZ);
+    const float vL = StoredQuotient(row.LeftVZ, row.LeftIZ);
+    const float uR = StoredQuotient(row.RightUZ, row.RightIZ);
+    const float vR = StoredQuotient(row.RightVZ, row.RightIZ);
     const int64_t n = int64_t{row.XRight} - row.XLeft;  // up to 2^32 - 1
-    const float r = StoreFloat(Extended(1) / static_cast<Extended>(n));
-    const float du = StoreFloat((Extended{uR} - Extended{uL}) * r);
-    const float dv = StoreFloat((Extended{vR} - Extended{vL}) * r);
+    const float r = StoredReciprocal(n);                // 1 / n
+    const float du = StoredDifferenceTimes(uR, uL, r);  // (uR - uL) × r
+    const float dv = StoredDifferenceTimes(vR, vL, r);
     DrawRowSpan<2>(
         row, pixels, width, texture, {uL, vL}, {du, dv}, spans,
         [](const TSpan<2>& span, uint64_t additions) {

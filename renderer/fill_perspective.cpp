@@ -5,6 +5,7 @@
 #include "fillers.h"
 #include "float_error.h"
 #include "scan_lines.h"
+#include "set_up_formulas.h"
 #include "span_groups.h"
 
 namespace texmap {
@@ -18,10 +19,10 @@ void DrawPerspectiveRow(const TScanLine& row, TColor* pixels, int32_t width, con
                         TSpanGroups<3>& spans) {
     const int64_t n = int64_t{row.XRight} - row.XLeft;
     // A division by n, not a multiplication by 1/n: the two round differently.
-    const Extended count = static_cast<Extended>(n);
-    const float duz = StoreFloat((Extended{row.RightUZ} - Extended{row.LeftUZ}) / count);
-    const float dvz = StoreFloat((Extended{row.RightVZ} - Extended{row.LeftVZ}) / count);
-    const float diz = StoreFloat((Extended{row.RightIZ} - Extended{row.LeftIZ}) / count);
+    // (set_up_formulas.h: each formula's 64-bit float, mostly from a double.)
+    const float duz = StoredDifferenceOver(row.RightUZ, row.LeftUZ, n);
+    const float dvz = StoredDifferenceOver(row.RightVZ, row.LeftVZ, n);
+    const float diz = StoredDifferenceOver(row.RightIZ, row.LeftIZ, n);
     DrawRowSpan<3>(
         row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {duz, dvz, diz}, spans,
         [](const TSpan<3>& span, uint64_t additions) {

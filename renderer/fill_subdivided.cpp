@@ -48,6 +48,7 @@
 #include "float_error.h"
 #include "float_steps.h"
 #include "scan_lines.h"
+#include "set_up_formulas.h"
 #include "span_groups.h"
 
 namespace texmap {
@@ -161,24 +162,23 @@ private:
                 Advance(after, steps, static_cast<uint64_t>(last - s) + 1);
                 CheckFinite(after);
             }
+            // (set_up_formulas.h: each formula's 64-bit float, mostly from a double.)
             if (!haveStart) {
-                uL = StoreFloat(DivideExtended(at[0], at[2]));
-                vL = StoreFloat(DivideExtended(at[1], at[2]));
+                uL = StoredQuotient(at[0], at[2]);
+                vL = StoredQuotient(at[1], at[2]);
             }
-            const float uR = full ? StoreFloat(DivideExtended(next[0], next[2]))
-                                  : StoreFloat(DivideExtended(row_.RightUZ, row_.RightIZ));
-            const float vR = full ? StoreFloat(DivideExtended(next[1], next[2]))
-                                  : StoreFloat(DivideExtended(row_.RightVZ, row_.RightIZ));
+            const float uR = full ? StoredQuotient(next[0], next[2]) : StoredQuotient(row_.RightUZ, row_.RightIZ);
+            const float vR = full ? StoredQuotient(next[1], next[2]) : StoredQuotient(row_.RightVZ, row_.RightIZ);
             float r;
             if (full) {
-                if (!haveFull) rFull = StoreFloat(Extended(1) / static_cast<Extended>(length_));
+                if (!haveFull) rFull = StoredReciprocal(length_);
                 haveFull = true;
                 r = rFull;
             } else {
-                r = StoreFloat(Extended(1) / static_cast<Extended>(end - s));
+                r = StoredReciprocal(end - s);
             }
-            const float du = StoreFloat((Extended{uR} - Extended{uL}) * r);
-            const float dv = StoreFloat((Extended{vR} - Extended{vL}) * r);
+            const float du = StoredDifferenceTimes(uR, uL, r);
+            const float dv = StoredDifferenceTimes(vR, vL, r);
 
             // The affine columns in the frame, from uL and vL at s.
             TSpan<2> between{frameSpan.pixels, frameSpan.texture, std::max(s + 1, first), std::min(spanLast, last),
@@ -216,10 +216,9 @@ void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, cons
                        int64_t spanLength, TSpanGroups<2>& affine) {
     const int64_t n = int64_t{row.XRight} - row.XLeft;
     // The perspective filler's steps, a division by n each.
-    const Extended count = static_cast<Extended>(n);
-    const float duz = StoreFloat((Extended{row.RightUZ} - Extended{row.LeftUZ}) / count);
-    const float dvz = StoreFloat((Extended{row.RightVZ} - Extended{row.LeftVZ}) / count);
-    const float diz = StoreFloat((Extended{row.RightIZ} - Extended{row.LeftIZ}) / count);
+    const float duz = StoredDifferenceOver(row.RightUZ, row.LeftUZ, n);
+    const float dvz = StoredDifferenceOver(row.RightVZ, row.LeftVZ, n);
+    const float diz = StoredDifferenceOver(row.RightIZ, row.LeftIZ, n);
     TSubdividedRow spans(row, spanLength, affine);
     DrawRowSpan<3>(
         row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {duz, dvz, diz}, spans,
