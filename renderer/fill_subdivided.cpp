@@ -93,7 +93,7 @@ void CheckFinite(const float (&values)[3]) {
 // after span.
 class TSubdividedRow {
 public:
-    TSubdividedRow(const TScanLine& row, int64_t spanLength, TSpanGroups<2>& affine)
+    TSubdividedRow(const TScanLine& row, int64_t spanLength, TSpanGroupsByLength<2>& affine)
         : row_(row), length_(spanLength), affine_(affine) {}
 
     // A span whose running sums cannot overflow.
@@ -209,11 +209,11 @@ private:
 
     const TScanLine& row_;
     const int64_t length_;
-    TSpanGroups<2>& affine_;
+    TSpanGroupsByLength<2>& affine_;
 };
 
 void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
-                       int64_t spanLength, TSpanGroups<2>& affine) {
+                       int64_t spanLength, TSpanGroupsByLength<2>& affine) {
     const int64_t n = int64_t{row.XRight} - row.XLeft;
     // The perspective filler's steps, a division by n each.
     const float duz = StoredDifferenceOver(row.RightUZ, row.LeftUZ, n);
@@ -237,8 +237,9 @@ void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, cons
 void DrawSubdivided(const TScanLine* table, TRaster& frame, const TTexture& texture, const TFillLoops& loops,
                     int32_t spanLength) {
     if (spanLength < 1) throw std::invalid_argument("The span length must be at least 1");
-    TSpanGroups<2> affine(loops.affine);
-    DrawTableRows(table, frame, affine, [&](const TScanLine& row, TColor* pixels, int32_t width, TSpanGroups<2>&) {
+    // The full spans' affine columns, N - 1 of them, are grouped apart from the others.
+    TSpanGroupsByLength<2> affine(loops.affine, int64_t{spanLength} - 1);
+    DrawTableRows(table, frame, affine, [&](const TScanLine& row, TColor* pixels, int32_t width, auto&) {
         DrawSubdividedRow(row, pixels, width, texture, spanLength, affine);
     });
 }
