@@ -166,11 +166,15 @@ HWY_INLINE bool DecideTruncations(DD dd, hn::Vec<DD> pu, hn::Vec<DD> pv, VI& tu,
 #endif  // HWY_TARGET == HWY_SSSE3
 
 // A float vector of the pair loops with the given first lanes, the others 0.
+// Lane by lane: the values were just stored one by one (the row set-up, the
+// column skip), and one vector load of them would wait for those stores.
 template <size_t kCount>
 HWY_INLINE hn::Vec<TPairFloats> PairLanes(const float (&values)[kCount]) {
-    alignas(16) float lanes[4] = {0, 0, 0, 0};
-    for (size_t i = 0; i < kCount; ++i) lanes[i] = values[i];
-    return hn::Load(TPairFloats(), lanes);
+    static_assert(kCount >= 2 && kCount <= 3);
+    auto lanes = hn::InsertLane(hn::Zero(TPairFloats()), 0, values[0]);
+    lanes = hn::InsertLane(lanes, 1, values[1]);
+    if constexpr (kCount == 3) lanes = hn::InsertLane(lanes, 2, values[2]);
+    return lanes;
 }
 
 template <size_t kCount>
@@ -281,13 +285,44 @@ struct TGroupLanes {
     }
 };
 
-// The texels of one column k of every row of a group.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "StoreGroupPairs reads lane 2p in the low half of 64-bit lane p"
+#endif
+
+// The texels of rows first .. first + 2 × pairs - 1 of one column k, from
+// a vector of at most four indices (128 bits). Taken out two at a time from
+// its 64-bit lanes (lane 2p in the low half: little-endian, which every
+// target here is): half the moves out of the register, and no store of the
+// vector for scalar loads to wait on.
+template <size_t kRows, class DI>
+HWY_INLINE void StoreGroupPairs(DI, hn::Vec<DI> index, const TColor* texels, TColor* const (&rows)[kRows],
+                                int64_t k, size_t first) {
+    const hn::Repartition<uint64_t, DI> d64;
+    const auto pairs = hn::BitCast(d64, index);
+    const uint64_t low = hn::GetLane(pairs);
+    rows[first][k] = texels[static_cast<uint32_t>(low)];
+    rows[first + 1][k] = texels[low >> 32];
+    if constexpr (hn::MaxLanes(DI()) == 4) {
+        const uint64_t high = hn::ExtractLane(pairs, 1);
+        rows[first + 2][k] = texels[static_cast<uint32_t>(high)];
+        rows[first + 3][k] = texels[high >> 32];
+    }
+}
+
+// The texels of one column k of every row of a group (indices are below
+// 2^14, so each 32-bit half is the index itself).
 template <size_t kRows, class DI>
 HWY_INLINE void StoreGroupColumn(DI di, hn::Vec<DI> index, const TColor* texels, TColor* const (&rows)[kRows],
                                  int64_t k) {
-    alignas(64) int32_t indices[kRows];
-    hn::Store(index, di, indices);
-    for (size_t r = 0; r < kRows; ++r) rows[r][k] = texels[indices[r]];
+    static_assert(kRows == hn::MaxLanes(DI()) && (kRows == 2 || kRows == 4 || kRows == 8));
+    if constexpr (kRows == 8) {
+        // Wider than 128 bits: a lane of the whole vector would be read through memory.
+        const hn::Half<DI> dh;
+        StoreGroupPairs(dh, hn::LowerHalf(dh, index), texels, rows, k, 0);
+        StoreGroupPairs(dh, hn::UpperHalf(dh, index), texels, rows, k, 4);
+    } else {
+        StoreGroupPairs(di, index, texels, rows, k, 0);
+    }
 }
 
 // A group's spans, one column of every row per turn, over the columns all

@@ -93,7 +93,7 @@ void CheckFinite(const float (&values)[3]) {
 // after span.
 class TSubdividedRow {
 public:
-    TSubdividedRow(const TScanLine& row, int64_t spanLength, TSpanGroups<2>& affine)
+    TSubdividedRow(const TScanLine& row, int64_t spanLength, TSpanGroupsByLength<2>& affine)
         : row_(row), length_(spanLength), affine_(affine) {}
 
     // A span whose running sums cannot overflow.
@@ -162,6 +162,7 @@ private:
                 Advance(after, steps, static_cast<uint64_t>(last - s) + 1);
                 CheckFinite(after);
             }
+            // (set_up_formulas.h: each formula's 64-bit float, mostly from a double.)
             if (!haveStart) {
                 uL = StoredQuotient(at[0], at[2]);
                 vL = StoredQuotient(at[1], at[2]);
@@ -170,14 +171,14 @@ private:
             const float vR = full ? StoredQuotient(next[1], next[2]) : StoredQuotient(row_.RightVZ, row_.RightIZ);
             float r;
             if (full) {
-                if (!haveFull) rFull = ReciprocalLength(length_);
+                if (!haveFull) rFull = StoredReciprocal(length_);
                 haveFull = true;
                 r = rFull;
             } else {
-                r = ReciprocalLength(end - s);
+                r = StoredReciprocal(end - s);
             }
-            const float du = AffineStep(uL, uR, r);
-            const float dv = AffineStep(vL, vR, r);
+            const float du = StoredDifferenceTimes(uR, uL, r);
+            const float dv = StoredDifferenceTimes(vR, vL, r);
 
             // The affine columns in the frame, from uL and vL at s.
             TSpan<2> between{frameSpan.pixels, frameSpan.texture, std::max(s + 1, first), std::min(spanLast, last),
@@ -208,11 +209,11 @@ private:
 
     const TScanLine& row_;
     const int64_t length_;
-    TSpanGroups<2>& affine_;
+    TSpanGroupsByLength<2>& affine_;
 };
 
 void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
-                       int64_t spanLength, TSpanGroups<2>& affine) {
+                       int64_t spanLength, TSpanGroupsByLength<2>& affine) {
     // The perspective filler's steps.
     const TPerspectiveSteps steps = PerspectiveRowSteps(row);
     TSubdividedRow spans(row, spanLength, affine);
@@ -233,8 +234,9 @@ void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, cons
 void DrawSubdivided(const TScanLine* table, TRaster& frame, const TTexture& texture, const TFillLoops& loops,
                     int32_t spanLength) {
     if (spanLength < 1) throw std::invalid_argument("The span length must be at least 1");
-    TSpanGroups<2> affine(loops.affine);
-    DrawTableRows(table, frame, affine, [&](const TScanLine& row, TColor* pixels, int32_t width, TSpanGroups<2>&) {
+    // The full spans' affine columns, N - 1 of them, are grouped apart from the others.
+    TSpanGroupsByLength<2> affine(loops.affine, int64_t{spanLength} - 1);
+    DrawTableRows(table, frame, affine, [&](const TScanLine& row, TColor* pixels, int32_t width, auto&) {
         DrawSubdividedRow(row, pixels, width, texture, spanLength, affine);
     });
 }

@@ -121,7 +121,9 @@ float RepeatAddUpward(float x, float d, uint64_t count) {
             const uint64_t t = std::min(run.Steps, count);
             x = run.Value(t);
             count -= t;
-            continue;
+            // After all the uniform steps, the next addition's exact sum lies above the
+            // region's top: it is the leaving step, taken below without asking again.
+            if (t < run.Steps || count == 0) continue;
         }
         // The addition that leaves the region, a tie from an odd value or a large step.
         const float next = x + d;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bit_pattern.h"
 #include "float_error.h"
 #include "float_steps.h"
 #include "scan_lines.h"
@@ -33,14 +34,45 @@ inline bool ClipToFrame(const TScanLine& row, int32_t width, TFrameColumns& colu
     return columns.first <= columns.last;
 }
 
+// The last skip of one running value: RepeatAdd(start, step, count) gave
+// `result`. Neighbouring rows of a polygon often start a value at the same
+// float with the same step and the same count of columns left of the frame
+// (an edge of constant u, or of constant depth, crossing the frame's left
+// side): they then skip to the same float.
+//
+// Why a remembered result is the loop's float:
+// 1. RepeatAdd returns, bit for bit, the float of `count` rounded additions
+//    of `step` to `start` (float_steps.cpp proves it).
+// 2. Each of those additions is one IEEE float addition, rounded to
+//    nearest, ties to even, with no flush to zero: the floating-point
+//    environment every pass runs in (TFloatEnvironmentGuard), and the one
+//    RepeatAdd's proof already assumes. Its result depends on its two
+//    operands alone.
+// 3. So the loop's float is a function of the bit patterns of start and
+//    step, and of count, alone: equal keys give equal results. The key
+//    compares bit patterns, not values, so +0 and -0 are told apart.
+// One memo per running value and per thread, so that no pass of another
+// thread sees it half written.
+struct TSkipMemo {
+    uint32_t start = 0, step = 0;
+    uint64_t count = 0;  // 0: nothing remembered (SkipColumns never asks for 0)
+    float result = 0;
+};
+
 // Advances each running value by `count` rounded additions of its step,
 // exactly as the column loop would. A value that has grown past the float
 // range by then reaches the frame too large to store: an overflow.
 template <std::size_t N>
 void SkipColumns(float (&values)[N], const float (&steps)[N], uint64_t count) {
     if (count == 0) return;
+    static thread_local TSkipMemo memos[N];
     for (std::size_t i = 0; i < N; ++i) {
-        values[i] = RepeatAdd(values[i], steps[i], count);
+        TSkipMemo& memo = memos[i];
+        const uint32_t start = BitCast<uint32_t>(values[i]), step = BitCast<uint32_t>(steps[i]);
+        if (memo.count != count || memo.start != start || memo.step != step) {
+            memo = {start, step, count, RepeatAdd(values[i], steps[i], count)};
+        }
+        values[i] = memo.result;
         if (std::isinf(values[i])) RaiseFloatError(TFloatFault::Overflow);
     }
 }

@@ -10,18 +10,15 @@
 #include "extended.h"
 #include "float_error.h"
 #include "renderer_state.h"
+#include "set_up_formulas.h"
 
 namespace texmap {
 
-// A true texture coordinate from its running values: (t/z) / (1/z), with a
-// 64-bit significand, stored as a float.
-inline float StoredQuotient(float tz, float iz) { return StoreFloat(DivideExtended(tz, iz)); }
-
-// The affine step factor 1 / n of a row (or a span) n columns long.
-inline float ReciprocalLength(int64_t n) { return StoreFloat(Extended(1) / static_cast<Extended>(n)); }
-
-// The affine step of one coordinate from `from` to `to` with factor r = 1 / n.
-inline float AffineStep(float from, float to, float r) { return StoreFloat((Extended{to} - Extended{from}) * r); }
+// The formulas themselves, each with its exact double path where the
+// 64-bit type is the integer one, are in set_up_formulas.h: StoredQuotient
+// (a true texture coordinate (t/z) / (1/z)), StoredReciprocal (the affine
+// step factor 1 / n of a row or span n columns long) and
+// StoredDifferenceTimes / StoredDifferenceOver (a step).
 
 // The affine filler's row: u and v at the left end and their steps.
 struct TAffineRowSetup {
@@ -35,8 +32,8 @@ inline TAffineRowSetup AffineRowSetup(const TScanLine& row) {
     const float uR = StoredQuotient(row.RightUZ, row.RightIZ);
     const float vR = StoredQuotient(row.RightVZ, row.RightIZ);
     const int64_t n = int64_t{row.XRight} - row.XLeft;  // up to 2^32 - 1
-    const float r = ReciprocalLength(n);
-    return {uL, vL, AffineStep(uL, uR, r), AffineStep(vL, vR, r)};
+    const float r = StoredReciprocal(n);
+    return {uL, vL, StoredDifferenceTimes(uR, uL, r), StoredDifferenceTimes(vR, vL, r)};
 }
 
 // The perspective filler's steps of u/z, v/z and 1/z along a row. A division
@@ -46,10 +43,9 @@ struct TPerspectiveSteps {
 };
 
 inline TPerspectiveSteps PerspectiveRowSteps(const TScanLine& row) {
-    const Extended count = static_cast<Extended>(int64_t{row.XRight} - row.XLeft);
-    return {StoreFloat((Extended{row.RightUZ} - Extended{row.LeftUZ}) / count),
-            StoreFloat((Extended{row.RightVZ} - Extended{row.LeftVZ}) / count),
-            StoreFloat((Extended{row.RightIZ} - Extended{row.LeftIZ}) / count)};
+    const int64_t n = int64_t{row.XRight} - row.XLeft;
+    return {StoredDifferenceOver(row.RightUZ, row.LeftUZ, n), StoredDifferenceOver(row.RightVZ, row.LeftVZ, n),
+            StoredDifferenceOver(row.RightIZ, row.LeftIZ, n)};
 }
 
 }  // namespace texmap

@@ -67,6 +67,30 @@ private:
     TSpan<N> held_[kMaxGroupRows]{};
 };
 
+// Groups for spans of which most have one length (the subdivided filler's
+// full spans) and the others any: each span is held with its like, so that
+// the spans of a group have as many columns as one another and the group
+// loop draws them whole, where a mixed group would leave the longer ones'
+// rest to the span loop. Only for spans whose loops raise nothing (those
+// the affine bound has passed): no two spans share a pixel, and Flush draws
+// every span held, so the order in which held spans are drawn changes
+// nothing in the frame, whatever ends the pass.
+template <int N>
+class TSpanGroupsByLength {
+public:
+    TSpanGroupsByLength(const TSpanLoops<N>& loops, int64_t columns) : full_(loops), rest_(loops), columns_(columns) {}
+
+    void Add(const TSpan<N>& span) { (span.last - span.x + 1 == columns_ ? full_ : rest_).Add(span); }
+    void Flush() {
+        full_.Flush();
+        rest_.Flush();
+    }
+
+private:
+    TSpanGroups<N> full_, rest_;
+    int64_t columns_;
+};
+
 // A filler's pass over rows 0 .. frame.Height() − 1 of the table: every row
 // that holds a span goes to drawRow(row, its pixels, the frame's width, the
 // spans), which draws it or hands its span to `spans` (the groups, or

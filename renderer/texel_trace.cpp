@@ -83,9 +83,9 @@ void TraceSubdividedRow(const TScanLine& row, int64_t length, const TFrameColumn
             const float vL = StoredQuotient(at[1], at[2]);
             const float uR = full ? StoredQuotient(next[0], next[2]) : StoredQuotient(row.RightUZ, row.RightIZ);
             const float vR = full ? StoredQuotient(next[1], next[2]) : StoredQuotient(row.RightVZ, row.RightIZ);
-            const float r = ReciprocalLength(end - s);
+            const float r = StoredReciprocal(end - s);
             float uv[2] = {uL, vL};
-            const float duv[2] = {AffineStep(uL, uR, r), AffineStep(vL, vR, r)};
+            const float duv[2] = {StoredDifferenceTimes(uR, uL, r), StoredDifferenceTimes(vR, vL, r)};
             const int64_t from = std::max(s + 1, first);
             SkipColumns(uv, duv, static_cast<uint64_t>(from - s));
             TraceAffineColumns(from, std::min(spanLast, last), uv[0], uv[1], duv[0], duv[1], samples);

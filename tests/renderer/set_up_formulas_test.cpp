@@ -1,0 +1,146 @@
+// The set-up formulas' double path against the 64-bit formulas themselves:
+// the same float, or the same error, for every input, above all next to the
+// points halfway between two floats, where the double path must hand over.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "bit_pattern.h"
+#include "extended.h"
+#include "float_error.h"
+#include "set_up_formulas.h"
+
+namespace texmap::test {
+namespace {
+
+// A stored float's bits, or the error raised instead (as a negative code).
+template <class TFormula>
+int64_t Outcome(TFormula&& formula) {
+    try {
+        return BitCast<uint32_t>(formula());
+    } catch (const EFloatError& e) {
+        return -1 - static_cast<int64_t>(e.Fault());
+    }
+}
+
+void ExpectQuotient(float a, float b) {
+    EXPECT_EQ(Outcome([&] { return StoredQuotient<true>(a, b); }),
+              Outcome([&] { return StoreFloat(DivideExtended(a, b)); }))
+        << std::hexfloat << a << " / " << b;
+}
+
+void ExpectReciprocal(int64_t n) {
+    EXPECT_EQ(Outcome([&] { return StoredReciprocal<true>(n); }),
+              Outcome([&] { return StoreFloat(Extended(1) / static_cast<Extended>(n)); }))
+        << "1 / " << n;
+}
+
+void ExpectDifferenceTimes(float right, float left, float r) {
+    EXPECT_EQ(Outcome([&] { return StoredDifferenceTimes<true>(right, left, r); }),
+              Outcome([&] { return StoreFloat((Extended{right} - Extended{left}) * r); }))
+        << std::hexfloat << "(" << right << " - " << left << ") * " << r;
+}
+
+void ExpectDifferenceOver(float right, float left, int64_t n) {
+    EXPECT_EQ(Outcome([&] { return StoredDifferenceOver<true>(right, left, n); }),
+              Outcome([&] { return StoreFloat((Extended{right} - Extended{left}) / static_cast<Extended>(n)); }))
+        << std::hexfloat << "(" << right << " - " << left << ") / " << n;
+}
+
+// right - left = value exactly, for a value of up to 48 significant bits:
+// its top 24 bits in right, the rest (negated) in left.
+void SplitDifference(double value, float& right, float& left) {
+    right = static_cast<float>(value);
+    left = static_cast<float>(double{right} - value);
+    ASSERT_EQ(double{right} - double{left}, value);
+}
+
+TEST(SetUpFormulas, HandOverAtAndNextToHalfwayPoints) {
+    const float kMax = std::numeric_limits<float>::max();
+    int refused = 0;
+    // Quotients (R - L) / n and products (R - L) × r that are exactly halfway
+    // between two floats, one unit of the difference's last bit off it either
+    // way, and at powers of two, where the floats below are twice as dense.
+    for (int64_t n : {int64_t{3}, int64_t{5}, int64_t{7}, int64_t{999}, int64_t{65537}, int64_t{1000001}}) {
+        for (int e : {-100, -60, 0, 40, 100}) {
+            for (double halfway : {0x1.000001p0, 0x1.800003p0, 0x1.fffffep0 + 0x1p-24, 0x1.0p0 - 0x1p-25}) {
+                const double q = std::ldexp(halfway, e);
+                float stored;
+                refused += !RoundsAsFormula(q, stored);
+                double value = q * static_cast<double>(n);
+                float right, left;
+                SplitDifference(value, right, left);
+                ExpectDifferenceOver(right, left, n);
+                ExpectDifferenceOver(-right, -left, n);
+                ExpectDifferenceOver(std::nextafter(right, 0.0f), left, n);
+                ExpectDifferenceOver(std::nextafter(right, kMax), left, n);
+                ExpectDifferenceOver(right, std::nextafter(left, kMax), n);
+                ExpectDifferenceOver(right, std::nextafter(left, -kMax), n);
+                const float r = 1.0f / static_cast<float>(n);
+                ExpectDifferenceTimes(right, left, r);
+                ExpectDifferenceTimes(std::nextafter(right, kMax), left, r);
+                ExpectDifferenceTimes(right, std::nextafter(left, -kMax), r);
+            }
+        }
+    }
+    // Products of a float and 3 that land halfway: 3 V = m, odd, of 25 bits (2^24 + 5 is a multiple of 3).
+    for (int64_t m = (int64_t{1} << 24) + 5; m < (int64_t{1} << 24) + 3000; m += 6) {
+        const float v = static_cast<float>(m / 3);
+        ASSERT_EQ(double{v} * 3, static_cast<double>(m));
+        float stored;
+        refused += !RoundsAsFormula(double{v} * 3, stored);
+        ExpectDifferenceTimes(v, 0.0f, 3.0f);
+        ExpectDifferenceTimes(v, 0x1p-30f, 3.0f);
+        ExpectDifferenceTimes(v, -0x1p-30f, 3.0f);
+        ExpectQuotient(v, 1.0f / 3.0f);
+    }
+    EXPECT_GT(refused, 500);  // the hand-over was exercised, not only the fast path
+}
+
+TEST(SetUpFormulas, MatchTheFormulasOnEdgesAndErrors) {
+    const float kMax = std::numeric_limits<float>::max();
+    const float kInf = std::numeric_limits<float>::infinity();
+    const float kTiny = std::numeric_limits<float>::denorm_min();
+    const float kEdges[] = {0.0f, -0.0f, kTiny, -kTiny, 0x1p-126f, 0x1.fffffcp-127f, 1.0f, -1.0f, 0x1.fffffep-1f,
+                            3.0f, 1e-30f, kMax, -kMax, 0x1p127f, kInf, -kInf};
+    for (float a : kEdges)
+        for (float b : kEdges) {
+            ExpectQuotient(a, b);
+            ExpectDifferenceTimes(a, b, 0.5f);
+            ExpectDifferenceTimes(a, b, 3.0f);
+            ExpectDifferenceTimes(a, b, kTiny);
+            ExpectDifferenceOver(a, b, 1);
+            ExpectDifferenceOver(a, b, -7);
+            ExpectDifferenceOver(a, b, int64_t{1} << 32);
+        }
+    for (int64_t n : {int64_t{1}, int64_t{-1}, int64_t{3}, int64_t{(1 << 24) + 1}, (int64_t{1} << 32) - 1,
+                      -(int64_t{1} << 32) + 1, (int64_t{1} << 33) - 1})
+        ExpectReciprocal(n);
+}
+
+TEST(SetUpFormulas, MatchTheFormulasOnRandomOperands) {
+    std::mt19937_64 random(2026);
+    const auto anyFloat = [&] {
+        float f;
+        do f = BitCast<float>(static_cast<uint32_t>(random())); while (!std::isfinite(f));
+        return f;
+    };
+    // Operands of like magnitude too, where the difference cancels.
+    const auto near = [&](float x) { return BitCast<float>(BitCast<uint32_t>(x) + static_cast<uint32_t>(random() % 64)); };
+    for (int i = 0; i < 200000; ++i) {
+        const float a = anyFloat(), b = i % 2 ? anyFloat() : near(a);
+        const int64_t n = static_cast<int64_t>(random() % (uint64_t{1} << (1 + i % 33))) + 1;
+        ExpectQuotient(a, b);
+        ExpectReciprocal(n);
+        ExpectDifferenceTimes(a, b, anyFloat());
+        ExpectDifferenceOver(a, b, i % 3 ? n : -n);
+        if (HasFailure()) return;
+    }
+}
+
+}  // namespace
+}  // namespace texmap::test
