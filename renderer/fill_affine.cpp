@@ -10,9 +10,6 @@ namespace texmap {
 
 namespace {
 
-// Below this, 127 × u truncates into 32 bits (16909320 is the last float that does).
-constexpr double kAffineBound = 16909320.0;
-
 // One row: u and v at its left end and the steps (row_setup.h), then the
 // shared row skeleton.
 void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
@@ -20,10 +17,7 @@ void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, const TT
     const TAffineRowSetup setup = AffineRowSetup(row);
     DrawRowSpan<2>(
         row, pixels, width, texture, {setup.u, setup.v}, {setup.du, setup.dv}, spans,
-        [](const TSpan<2>& span, uint64_t additions) {
-            return StaysBelow(span.values[0], span.steps[0], additions, kAffineBound) &&
-                   StaysBelow(span.values[1], span.steps[1], additions, kAffineBound);
-        },
+        [](const TSpan<2>& span, uint64_t additions) { return SumsStayBelow(span, additions, kAffineBound); },
         DrawAffineColumns<true>);
 }
 

@@ -1,5 +1,3 @@
-#include <limits>
-
 #include "column_loops.h"
 #include "fill_row.h"
 #include "fillers.h"
@@ -20,12 +18,7 @@ void DrawPerspectiveRow(const TScanLine& row, TColor* pixels, int32_t width, con
     const TPerspectiveSteps steps = PerspectiveRowSteps(row);
     DrawRowSpan<3>(
         row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {steps.duz, steps.dvz, steps.diz}, spans,
-        [](const TSpan<3>& span, uint64_t additions) {
-            const double largest = std::numeric_limits<float>::max();
-            for (int i = 0; i < 3; ++i)
-                if (!StaysBelow(span.values[i], span.steps[i], additions, largest)) return false;
-            return true;
-        },
+        [](const TSpan<3>& span, uint64_t additions) { return SumsStayBelow(span, additions, kFiniteBound); },
         DrawPerspectiveColumns<true>);
 }
 

@@ -6,13 +6,32 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
+#include "float_steps.h"
 #include "frame_columns.h"
 #include "renderer_state.h"
 #include "span.h"
 #include "span_groups.h"
 
 namespace texmap {
+
+// The fillers' bounds for the unchecked span loops. Affine: below this,
+// 127 × u truncates into 32 bits (16909320 is the last float that does).
+// Perspective (and the subdivided filler's running u/z, v/z, 1/z): below
+// the largest float, the sums stay finite; its products are decided by the
+// span loops themselves.
+inline constexpr double kAffineBound = 16909320.0;
+inline constexpr double kFiniteBound = std::numeric_limits<float>::max();
+
+// Whether each of the span's running values stays below `bound` in
+// magnitude over `additions` additions (StaysBelow for each).
+template <int N>
+bool SumsStayBelow(const TSpan<N>& span, uint64_t additions, double bound) {
+    for (int i = 0; i < N; ++i)
+        if (!StaysBelow(span.values[i], span.steps[i], additions, bound)) return false;
+    return true;
+}
 
 // `inRange(span, additions)`: true where none of the span's `additions`
 // (from its first column on, the last one's included) can overflow and no

@@ -39,7 +39,6 @@
 // texel boundary; every span start's pixel is the perspective frame's.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 #include "column_loops.h"
@@ -54,9 +53,6 @@
 namespace texmap {
 
 namespace {
-
-// Below this, 127 × u truncates into 32 bits; as in fill_affine.cpp.
-constexpr double kAffineBound = 16909320.0;
 
 // The running values after `count` more rounded additions: as many plain
 // additions for a short span, the exact fast-forward for a long one.
@@ -190,8 +186,7 @@ private:
                 SkipColumns(between.values, between.steps, static_cast<uint64_t>(between.x - s));
             }
             const uint64_t additions = static_cast<uint64_t>(between.last - between.x) + 1;
-            if (StaysBelow(between.values[0], du, additions, kAffineBound) &&
-                StaysBelow(between.values[1], dv, additions, kAffineBound)) {
+            if (SumsStayBelow(between, additions, kAffineBound)) {
                 affine_.Add(between);
             } else {
                 affine_.Flush();
@@ -221,10 +216,7 @@ void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, cons
         row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {steps.duz, steps.dvz, steps.diz}, spans,
         [](const TSpan<3>& span, uint64_t additions) {
             // The sums from the span start left of the frame lie between its values and these.
-            const double largest = std::numeric_limits<float>::max();
-            for (int i = 0; i < 3; ++i)
-                if (!StaysBelow(span.values[i], span.steps[i], additions, largest)) return false;
-            return true;
+            return SumsStayBelow(span, additions, kFiniteBound);
         },
         [&](TSpan<3>& span) { spans.DrawChecked(span); });
 }
