@@ -39,17 +39,8 @@ void DrawPerspectiveColumns(TSpan<3>& span) {
     const float duz = span.steps[0], dvz = span.steps[1], diz = span.steps[2];
     float uz = span.values[0], vz = span.values[1], iz = span.values[2];
     for (int64_t x = span.x; x <= span.last; ++x) {
-        int32_t tu, tv;
-        if (iz != 0) {
-            const double scale = EstimateScale(iz);
-            tu = PerspectiveTexel(uz, iz, scale);
-            tv = PerspectiveTexel(vz, iz, scale);
-        } else {
-            // The quotient for u raises the error.
-            tu = PerspectiveTexelExact(uz, iz);
-            tv = PerspectiveTexelExact(vz, iz);
-        }
-        span.pixels[x] = texture[tu][tv];
+        const TColumnProducts k = PerspectiveColumnProducts(uz, vz, iz);
+        span.pixels[x] = texture[TexelIndex(k.ku)][TexelIndex(k.kv)];
         uz = kChecked ? AddStored(uz, duz) : uz + duz;
         vz = kChecked ? AddStored(vz, dvz) : vz + dvz;
         iz = kChecked ? AddStored(iz, diz) : iz + diz;

@@ -107,4 +107,19 @@ inline int32_t PerspectiveProduct(float tz, float iz, double scale) {
 }
 inline int32_t PerspectiveTexel(float tz, float iz, double scale) { return TexelIndex(PerspectiveProduct(tz, iz, scale)); }
 
+// The two products of one perspective column, as the column loop draws it
+// and the texel trace reports it: from the double estimate where 1/z is
+// not 0, else from the formula, whose quotient for u raises the column's
+// error (braced initialisers are evaluated in order, so u's comes first).
+struct TColumnProducts {
+    int32_t ku, kv;
+};
+inline TColumnProducts PerspectiveColumnProducts(float uz, float vz, float iz) {
+    if (iz != 0) {
+        const double scale = EstimateScale(iz);
+        return {PerspectiveProduct(uz, iz, scale), PerspectiveProduct(vz, iz, scale)};
+    }
+    return {PerspectiveProduct(uz, iz), PerspectiveProduct(vz, iz)};
+}
+
 }  // namespace texmap

@@ -26,16 +26,8 @@ void TraceAffineColumns(int64_t x, int64_t last, float u, float v, float du, flo
 // double estimate where it decides the truncation, else the formula
 // (texel_products.h), which raises where the column fails.
 void TracePerspectiveColumn(int64_t x, float uz, float vz, float iz, std::vector<TTexelSample>& samples) {
-    int32_t ku, kv;
-    if (iz != 0) {
-        const double scale = EstimateScale(iz);
-        ku = PerspectiveProduct(uz, iz, scale);
-        kv = PerspectiveProduct(vz, iz, scale);
-    } else {
-        ku = PerspectiveProduct(uz, iz);  // the quotient for u raises first, as in the filler
-        kv = PerspectiveProduct(vz, iz);
-    }
-    samples.push_back({static_cast<int32_t>(x), ku, kv, uz, vz, iz, true});
+    const TColumnProducts k = PerspectiveColumnProducts(uz, vz, iz);
+    samples.push_back({static_cast<int32_t>(x), k.ku, k.kv, uz, vz, iz, true});
 }
 
 void TraceAffineRow(const TScanLine& row, const TFrameColumns& columns, std::vector<TTexelSample>& samples) {
