@@ -97,42 +97,20 @@ QString ArgumentText(const QByteArray& bytes) {
     return text;
 }
 
-QByteArray ArgumentBytes(const QString& text) {
-    QByteArray bytes;
-    qsizetype runStart = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text.at(i).unicode();
-        // A high surrogate followed by a low one is one character, never an escape.
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (!IsEscape(unit)) continue;
-        bytes.append(text.mid(runStart, i - runStart).toUtf8());
-        bytes.append(static_cast<char>(unit - kEscapeBase));
-        runStart = i + 1;
-    }
-    bytes.append(text.mid(runStart).toUtf8());
-    return bytes;
-}
+namespace {
 
-QString SystemErrorText(int error) {
-    const QByteArray text(std::strerror(error));
-    if (LocaleIsUtf8()) return QString::fromUtf8(text);
-    return QString::fromUtf8(Convert(text, "UTF-8", nl_langinfo(CODESET)));
-}
-
-QByteArray TerminalBytes(const QString& text) {
-    if (LocaleIsUtf8()) return ArgumentBytes(text);
-    // Each run of text converted; each kept byte as it was.
+// The text's bytes: each run between kept bytes as `encode` turns it into
+// bytes, each kept byte (an escape of ArgumentText) as it was.
+template <class TEncode>
+QByteArray EscapedBytes(const QString& text, TEncode&& encode) {
     QByteArray bytes;
-    const QByteArray target = QByteArray(nl_langinfo(CODESET)) + "//TRANSLIT";
     qsizetype runStart = 0;
     const auto flush = [&](qsizetype end) {
-        if (end > runStart) bytes.append(Convert(text.mid(runStart, end - runStart).toUtf8(), target.constData(), "UTF-8"));
+        if (end > runStart) bytes.append(encode(text.mid(runStart, end - runStart)));
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text.at(i).unicode();
+        // A high surrogate followed by a low one is one character, never an escape.
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             ++i;
             continue;
@@ -144,6 +122,25 @@ QByteArray TerminalBytes(const QString& text) {
     }
     flush(text.size());
     return bytes;
+}
+
+}  // namespace
+
+QByteArray ArgumentBytes(const QString& text) {
+    return EscapedBytes(text, [](const QString& run) { return run.toUtf8(); });
+}
+
+QString SystemErrorText(int error) {
+    const QByteArray text(std::strerror(error));
+    if (LocaleIsUtf8()) return QString::fromUtf8(text);
+    return QString::fromUtf8(Convert(text, "UTF-8", nl_langinfo(CODESET)));
+}
+
+QByteArray TerminalBytes(const QString& text) {
+    if (LocaleIsUtf8()) return ArgumentBytes(text);
+    // Each run of text converted to the locale's encoding.
+    const QByteArray target = QByteArray(nl_langinfo(CODESET)) + "//TRANSLIT";
+    return EscapedBytes(text, [&](const QString& run) { return Convert(run.toUtf8(), target.constData(), "UTF-8"); });
 }
 
 }  // namespace texmap
