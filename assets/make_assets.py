@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Generates the program's pictures: the texture, the redraw button's glyph
-and the program icon (as .ico and as .png).
+and the program icon (as .ico and as .png); and the web page's two other
+textures, a checkerboard and a grid.
 
 Standard library only; the BMP, ICO and PNG bytes are written by hand so the
 files are reproducible to the byte. Run from anywhere:
@@ -179,6 +180,30 @@ def texture():
     return picture
 
 
+# --- the web page's other textures ---------------------------------------
+#
+# Plain patterns a teacher can tell apart from the picture, each 128 × 128:
+# the web page embeds their texture tables (web/CMakeLists.txt), and
+# texmap-render --texture draws the same texels from these files.
+
+def checkerboard():
+    """Squares of 16 pixels, eight along each side, light and blue."""
+    light, blue = (0xF0, 0xF0, 0xF0), (0x20, 0x40, 0xA0)
+    return [[light if (x // 16 + y // 16) % 2 == 0 else blue for x in range(128)] for y in range(128)]
+
+
+def grid():
+    """Lines one pixel wide every 16 pixels on a light ground, the lines at 0
+    and 64 darker red, so that a repeat's start can be told from its middle."""
+    def colour(x, y):
+        if x % 64 == 0 or y % 64 == 0:
+            return (0xA0, 0x10, 0x10)
+        if x % 16 == 0 or y % 16 == 0:
+            return (0x30, 0x30, 0x30)
+        return (0xF8, 0xF4, 0xE8)
+    return [[colour(x, y) for x in range(128)] for y in range(128)]
+
+
 # --- the redraw button's glyph --------------------------------------------
 
 PURPLE = (128, 0, 128)
@@ -334,6 +359,12 @@ def main():
     palette, rows = indexed(texture())
     assert len(palette) <= 256 and (0, 0, 0) not in palette
     write("texture.bmp", bmp_bytes(128, 128, 8, palette, rows))
+
+    # The fewest bits a BMP's palette takes: 1 for two colours, 4 for three.
+    palette, rows = indexed(checkerboard())
+    write("checkerboard.bmp", bmp_bytes(128, 128, 1, palette, rows))
+    palette, rows = indexed(grid())
+    write("grid.bmp", bmp_bytes(128, 128, 4, palette, rows))
 
     palette, rows = indexed(glyph())
     assert len(palette) <= 16

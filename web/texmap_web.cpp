@@ -123,7 +123,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int32_t texmap_start() {
     try {
         SetupView(kFrameWidth, kFrameHeight);
-        CaptureTexture(TextureTableColour);
+        CaptureBuiltInTexture(btPicture);
         picture.assign(static_cast<std::size_t>(kFrameWidth) * kFrameHeight, Opaque(0));
         comparisonPicture.assign(3 * picture.size(), Opaque(0));
         return 0;
@@ -320,43 +320,15 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_unproject_y(int32_t corner, int32_t row) {
 
 }  // extern "C"
 
-// Textures to choose from beyond the built-in one, captured into the table
-// the way the built-in picture is (CaptureTexture over a picture reader):
-// a checkerboard and a grid, each 128 × 128, drawn in opaque colours so that
-// the same picture saved as a file gives texmap-render --texture the same
-// texels.
-namespace texmap {
-namespace {
-
-TColor Rgb(TColor red, TColor green, TColor blue) { return red | green << 8 | blue << 16; }
-
-// Squares of 16 pixels, eight along each side.
-TColor CheckerboardColour(int32_t column, int32_t row) {
-    return (column / 16 + row / 16) % 2 == 0 ? Rgb(0xF0, 0xF0, 0xF0) : Rgb(0x20, 0x40, 0xA0);
-}
-
-// Lines one pixel wide every 16 pixels on a light ground, the lines at 0
-// and 64 darker, so that a repeat's start can be told from its middle.
-TColor GridColour(int32_t column, int32_t row) {
-    if (column % 64 == 0 || row % 64 == 0) return Rgb(0xA0, 0x10, 0x10);
-    if (column % 16 == 0 || row % 16 == 0) return Rgb(0x30, 0x30, 0x30);
-    return Rgb(0xF8, 0xF4, 0xE8);
-}
-
-}  // namespace
-}  // namespace texmap
-
 extern "C" {
 
 // Puts texture `which` into the table: 0 the built-in picture, 1 the
-// checkerboard, 2 the grid; any other value is taken as 0. Returns the one
-// put in.
+// checkerboard, 2 the grid (texture_data.h); any other value is taken as 0.
+// Returns the one put in.
 EMSCRIPTEN_KEEPALIVE int32_t texmap_use_texture(int32_t which) {
-    switch (which) {
-        case 1: CaptureTexture(CheckerboardColour); return 1;
-        case 2: CaptureTexture(GridColour); return 2;
-        default: CaptureTexture(TextureTableColour); return 0;
-    }
+    const TBuiltInTexture texture = which == btCheckerboard || which == btGrid ? TBuiltInTexture{which} : btPicture;
+    CaptureBuiltInTexture(texture);
+    return texture;
 }
 
 }  // extern "C"

@@ -1,8 +1,8 @@
 // The textures: the built-in picture, a checkerboard and a grid, each part
 // of the link; each texture view, saved as a PNG file and given to
-// texmap-render --texture, draws the page's frame. A picture of one's own,
-// chosen or dropped, is used as texmap-render uses the same file, and
-// refused as it refuses one.
+// texmap-render --texture, draws the page's frame, and so does the
+// project's own picture of it. A picture of one's own, chosen or dropped, is
+// used as texmap-render uses the same file, and refused as it refuses one.
 import {
   test, expect, openPage, settledAddress, canvasPixels, renderNatively, expectSameFrame, DEFAULT_TEXTS,
 } from './texmap-page.js';
@@ -12,8 +12,9 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const texmapRender = process.env.TEXMAP_RENDER
-  ?? path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'bin', 'texmap-render');
+const here = path.dirname(fileURLToPath(import.meta.url));
+const texmapRender = process.env.TEXMAP_RENDER ?? path.join(here, '..', '..', 'build', 'bin', 'texmap-render');
+const assets = path.join(here, '..', '..', 'assets');
 
 for (const texture of ['builtin', 'checkerboard', 'grid']) {
   test(`the texture "${texture}" draws as texmap-render draws its picture`, async ({ page, context }) => {
@@ -29,9 +30,11 @@ for (const texture of ['builtin', 'checkerboard', 'grid']) {
       const native = renderNatively({ mode: 'perspective', repeat: 3, compare: true, texture: file });
       expectSameFrame(await canvasPixels(page, 'Image2'), native.frame, 'the frame');
       expectSameFrame(await canvasPixels(page, 'comparison'), native.comparison, 'the comparison');
-      if (texture === 'builtin') {
-        expectSameFrame(native.frame, renderNatively({ mode: 'perspective', repeat: 3 }).frame, 'the built-in texture');
-      }
+      // And the texture is the project's own picture: the built-in one, or
+      // the one assets/make_assets.py writes.
+      const picture = texture === 'builtin' ? undefined : path.join(assets, `${texture}.bmp`);
+      expectSameFrame(native.frame, renderNatively({ mode: 'perspective', repeat: 3, texture: picture }).frame,
+        `the ${texture} picture`);
     } finally {
       rmSync(dir, { recursive: true, force: true });
     }
