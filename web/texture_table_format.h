@@ -1,5 +1,6 @@
 // The layout of a texture table, which texmap-texture-table writes and
-// web/texture_data.cpp reads: both follow this file. It is small because the
+// web/texture_data.cpp reads: both follow this file, and so does the page
+// test that reads the built-in table (web/tests/cases.test.js). It is small because the
 // page's module carries every table it offers.
 //
 //   1 byte      the number of colours N, less one (1 <= N <= 256);

@@ -108,14 +108,21 @@ test('the frame is the render view\'s 400 × 289 and stays sharp when scaled; th
   const frame = page.locator('#Image2');
   expect(await frame.evaluate((canvas) => [canvas.width, canvas.height, getComputedStyle(canvas).imageRendering]))
     .toEqual([400, 289, 'pixelated']);
-  // The table as texmap-texture-table wrote it: column by column, 4 bytes a
-  // colour (red, green, blue, 0); the canvas holds it row by row.
-  const table = readFileSync(path.join(here, '..', '..', 'build', 'web', 'texture-table.bin'));
+  // The table as texmap-texture-table wrote it (web/texture_table_format.h):
+  // its colours, 4 bytes each (red, green, blue, 0), and then each texel's
+  // index into them, column by column; the canvas holds it row by row.
+  const table = readFileSync(path.join(here, '..', '..', 'build', 'web', 'picture-table.bin'));
+  const colours = table[0] + 1;
+  const bits = colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+  const indices = 1 + 4 * colours;
+  expect(table.length).toBe(indices + (128 * 128 * bits) / 8);
   const texture = await canvasPixels(page, 'Image1');
   const expected = Buffer.alloc(128 * 128 * 4);
   for (let column = 0; column < 128; ++column)
     for (let row = 0; row < 128; ++row) {
-      table.copy(expected, (row * 128 + column) * 4, (column * 128 + row) * 4, (column * 128 + row) * 4 + 3);
+      const texel = column * 128 + row;
+      const index = (table[indices + Math.floor((texel * bits) / 8)] >> ((texel * bits) % 8)) & ((1 << bits) - 1);
+      table.copy(expected, (row * 128 + column) * 4, 1 + 4 * index, 1 + 4 * index + 3);
       expected[(row * 128 + column) * 4 + 3] = 255;
     }
   expectSameFrame(texture, expected, 'the texture view');
