@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw_polygon.h"
+#include "number_text.h"
 #include "texel_trace.h"
 
 namespace texmap {
@@ -28,14 +29,6 @@ TPassTrace TraceLastPass(TRenderMode mode, int32_t spanLength = kDefaultSpanLeng
 
 // The trace of one row of that pass: its samples, left to right.
 std::vector<TTexelSample> TraceLastPassRow(TRenderMode mode, int32_t spanLength, int32_t y);
-
-// The shortest decimal that reads back as the same float (std::to_chars).
-std::string ShortestText(float value);
-
-// The same by hand, appended to `out`, where the standard library has no
-// floating-point std::to_chars; slow (printf and strtof until the digits
-// read back), and digit for digit std::to_chars's (the tests compare).
-void AppendShortestWithoutToChars(std::string& out, float value);
 
 // One line per sample, "x y ku kv a b c\n".
 std::string TexelLines(const TPassTrace& trace);

@@ -1,13 +1,13 @@
 #include "pixel_probe.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "float_error.h"
 #include "pass_report.h"
 #include "repeat_range.h"
 
 #include "error_map.h"
+#include "number_text.h"
 #include "pass_trace.h"
 #include "renderer_state.h"
 #include "texture.h"
@@ -26,9 +26,8 @@ std::string Quoted(const std::string& text) {
             out += '\\';
             out += c;
         } else if (byte < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            out += escape;
+            out += "\\u";
+            AppendHex(out, byte, 4, THexCase::lower);
         } else {
             out += c;
         }
@@ -37,8 +36,8 @@ std::string Quoted(const std::string& text) {
 }
 
 std::string ColourText(TColor c) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    std::string text = "#";
+    for (int shift = 0; shift < 24; shift += 8) AppendHex(text, (c >> shift) & 0xFF, 2, THexCase::lower);
     return text;
 }
 

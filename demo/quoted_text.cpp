@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 #include <vector>
+
+#include "number_text.h"
 
 namespace texmap {
 
@@ -96,10 +97,9 @@ std::string VisibleText(std::string_view text) {
         } else if (code == 0x7F) {
             AppendUtf8(shown, 0x2421);  // SYMBOL FOR DELETE
         } else if (IsShownAsSymbol(code)) {
-            char name[16];
-            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
             AppendUtf8(shown, 0x27E8);  // MATHEMATICAL LEFT ANGLE BRACKET
-            shown += name;
+            shown += "U+";
+            AppendHex(shown, static_cast<unsigned long>(code), 4, THexCase::upper);
             AppendUtf8(shown, 0x27E9);
         } else if (code == kReplacement) {
             AppendUtf8(shown, kReplacement);

@@ -2,6 +2,7 @@
 // the error map and its colours, the pixel probe.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <charconv>
 #include <cmath>
@@ -247,6 +248,19 @@ TEST(ShortestText, IsTheFormOfToChars) {
         ASSERT_EQ(ShortestText(value), text);
     }
 #endif
+}
+
+// The texts' hexadecimal is printf's, which the page's module does without.
+TEST(NumberText, HexIsPrintfs) {
+    for (const unsigned long value : {0ul, 0x1Ful, 0xABul, 0x202Eul, 0xE0001ul, 0xFFFFFFFFul})
+        for (const int digits : {1, 2, 4})
+            for (const THexCase hexCase : {THexCase::lower, THexCase::upper}) {
+                char expected[32];
+                std::snprintf(expected, sizeof expected, hexCase == THexCase::lower ? "%0*lx" : "%0*lX", digits, value);
+                std::string text = "=";
+                AppendHex(text, value, digits, hexCase);
+                EXPECT_EQ(text, std::string("=") + expected) << value << ' ' << digits;
+            }
 }
 
 // CIELAB L* of an sRGB colour (D65 white), from the standard formulas.
