@@ -17,7 +17,9 @@ void AppendShortest(std::string& out, float value);
 // The same, appended to `out`, computed here digit by digit for a standard
 // library without the floating-point std::to_chars (WebAssembly's): exact
 // integer arithmetic only, so the page's module carries neither printf nor
-// strtof, and digit for digit std::to_chars's (the tests compare).
+// strtof, and digit for digit std::to_chars's: the tests compare some
+// 300,000 floats, and every positive finite float was compared once when it
+// was written.
 void AppendShortestWithoutToChars(std::string& out, float value);
 
 // `value` in decimal, appended to `out`.
