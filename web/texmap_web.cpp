@@ -318,10 +318,6 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_unproject_y(int32_t corner, int32_t row) {
     return UnprojectY(row, presentedCorners[std::clamp(corner, 0, 3)].Z, ViewCenterY);
 }
 
-}  // extern "C"
-
-extern "C" {
-
 // Puts texture `which` into the table: 0 the built-in picture, 1 the
 // checkerboard, 2 the grid (texture_data.h); any other value is taken as 0.
 // Returns the one put in.
