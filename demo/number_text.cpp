@@ -10,9 +10,9 @@
 namespace texmap {
 namespace {
 
-// A non-negative integer of up to 256 bits, enough for every quantity below
-// (at most about 2^185: a float's significand times 2^2 times 10^46, or
-// 2^151 for the smallest float's scale).
+// A non-negative integer of up to 256 bits, enough for every quantity below:
+// they stay under 2^160 (the smallest floats' scale s is 2^151, the value r
+// is scaled up to meet it, and a step works with 20 r at most).
 class TWide {
 public:
     explicit TWide(uint64_t value = 0) : limbs_{static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32)} {}
