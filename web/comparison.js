@@ -10,11 +10,16 @@ const messageBox = byId('message');
 const comparisonMessage = byId('comparisonMessage');
 
 // In the subdivided mode the three mappers instead, affine | subdivided |
-// perspective (texmap_compare; the caption and text alternative say which).
+// perspective, each above its error map against perspective
+// (texmap_compare; the caption and text alternative say which).
 function comparisonPanels(mode) {
   if (mode !== 2) return ['affine', 'perspective', 'their error map'];
   return ['affine', `subdivided ${everySpan()}`, 'perspective'];
 }
+const UNDER_THREE = ', each above its error map against perspective';
+// The maps' names in the module's order (ComparisonSummaryJson).
+const mapNames = (mode) => (mode === 2 ? ['affine', `subdivided ${everySpan()}`] : [null]);
+let shownMaps = [null];
 
 // Whether it drew. A pass that fails leaves the comparison before it
 // greyed out under its report, as prominent as the main one: the mode that
@@ -22,11 +27,14 @@ function comparisonPanels(mode) {
 export function drawComparison(mode, repeat) {
   const drawn = core._texmap_compare(mode, repeat);
   if (drawn) {
-    showPicture(comparisonCanvas, core._texmap_comparison(), 3 * core._texmap_frame_width(), core._texmap_frame_height());
+    const height = core._texmap_comparison_height();
+    if (comparisonCanvas.height !== height) comparisonCanvas.height = height;
+    showPicture(comparisonCanvas, core._texmap_comparison(), comparisonCanvas.width, comparisonCanvas.height);
     const panels = comparisonPanels(mode);
-    byId('comparisonCaption').textContent = panels.join(' | ');
+    const under = mode === 2 ? UNDER_THREE : '';
+    byId('comparisonCaption').textContent = panels.join(' | ') + under;
     comparisonCanvas.setAttribute('aria-label',
-      `Side by side: ${panels[0]}, ${panels[1]} and ${panels[2]}; ${describeCorners()}.`);
+      `Side by side: ${panels[0]}, ${panels[1]} and ${panels[2]}${under}; ${describeCorners()}.`);
     showLegend(mode);
   }
   comparisonMessage.textContent = drawn ? '' : moduleMessage() || messageBox.textContent;
@@ -40,7 +48,8 @@ function comparisonPixel(event) {
   const column = Math.floor(((event.clientX - box.left) * comparisonCanvas.width) / box.width);
   return {
     x: Math.max(0, Math.min(comparisonCanvas.width - 1, column)) % frameCanvas.width,
-    y: Math.max(0, Math.min(frameCanvas.height - 1, Math.floor(((event.clientY - box.top) * comparisonCanvas.height) / box.height))),
+    y: Math.max(0, Math.min(comparisonCanvas.height - 1, Math.floor(((event.clientY - box.top) * comparisonCanvas.height) / box.height)))
+      % frameCanvas.height,
   };
 }
 comparisonCanvas.addEventListener('pointerdown', (event) => {
@@ -49,10 +58,14 @@ comparisonCanvas.addEventListener('pointerdown', (event) => {
   setProbe(x, y);
 });
 const legendPointer = byId('legendPointer');
+// Each map's distance there, named where there are two.
 function showDistanceAt(x, y) {
-  const d = core._texmap_error_map_distance(x, y);
-  legendPointer.textContent = d < 0 ? `Under the pointer (${x}, ${y}): not drawn by both modes.`
-    : `Under the pointer (${x}, ${y}): d = ${d} ${d === 1 ? 'texel' : 'texels'}.`;
+  const texels = (d) => `d = ${d} ${d === 1 ? 'texel' : 'texels'}`;
+  const readings = shownMaps.map((name, which) => {
+    const d = core._texmap_error_map_distance(which, x, y);
+    return name ? `${name} ${d < 0 ? 'not drawn by both modes' : texels(d)}` : d < 0 ? 'not drawn by both modes' : texels(d);
+  });
+  legendPointer.textContent = `Under the pointer (${x}, ${y}): ${readings.join(', ')}.`;
 }
 comparisonCanvas.addEventListener('pointermove', (event) => {
   const { x, y } = comparisonPixel(event);
@@ -67,16 +80,20 @@ comparisonCanvas.addEventListener('pointerleave', () => { legendPointer.textCont
   ramp.width = levels;
   showPicture(ramp, core._texmap_ramp(), levels, 1);
 }
-// In the subdivided mode the figures are the subdivided frame's against
-// perspective (the side by side then shows the three frames, not a map).
+// The figures of each map on show (in the subdivided mode affine's and the
+// subdivided frame's, on one ramp); the legend's data are the chosen mode's.
 function showLegend(mode) {
-  const summary = JSON.parse(moduleString(core._texmap_error_map_summary(), core._texmap_error_map_summary_length()));
+  const { maps, top } = JSON.parse(moduleString(core._texmap_error_map_summary(), core._texmap_error_map_summary_length()));
+  shownMaps = mapNames(mode);
   byId('legendLow').textContent = '1';
-  byId('legendHigh').textContent = String(Math.max(1, summary.maximum));
-  const which = mode === 2 ? `Subdivided ${everySpan()} against perspective: m` : 'M';
-  byId('legendFigures').textContent = `${which}aximum ${summary.maximum} ${summary.maximum === 1 ? 'texel' : 'texels'}, ` +
-    `mean ${summary.mean}; ${summary.differingPercent}% of the ${summary.compared} pixels both modes draw differ ` +
-    `(${summary.differing}).`;
+  byId('legendHigh').textContent = String(Math.max(1, top));
+  byId('legendFigures').textContent = maps.map((summary, i) => {
+    const name = shownMaps[i];
+    const figures = `aximum ${summary.maximum} ${summary.maximum === 1 ? 'texel' : 'texels'}, mean ${summary.mean}; ` +
+      `${summary.differingPercent}% of the ${summary.compared} pixels both modes draw differ (${summary.differing}).`;
+    return name ? `${name[0].toUpperCase()}${name.slice(1)} against perspective: m${figures}` : `M${figures}`;
+  }).join('\n');
+  const summary = maps[maps.length - 1];
   const legend = byId('errorLegend');
   legend.dataset.maximum = String(summary.maximum);
   legend.dataset.mean = summary.mean;
