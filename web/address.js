@@ -11,6 +11,7 @@ import { redraw, picturesStale } from './pass.js';
 import { probe, restoreProbe } from './probe.js';
 import { TEXTURES, useTexture } from './textures.js';
 import { layoutView } from './layout.js';
+import { fieldTexts, setFieldText } from './fields.js';
 
 const link = byId('link');
 
@@ -19,7 +20,7 @@ export function currentState() {
     mode: currentMode(),
     span: Number(spanChoice.value),
     repeat: Number(slider.value),
-    texts: fields.map((field) => field.value),
+    texts: fieldTexts(),
     live: live.checked,
     sideBySide: sideBySide.checked,
     fit: sizeFit.checked,
@@ -91,7 +92,7 @@ export function applyState(state) {
   updateSpanControl();
   slider.value = String(state.repeat);
   repeatLabel.textContent = slider.value;
-  fields.forEach((field, i) => { field.value = state.texts[i]; });
+  state.texts.forEach((text, i) => setFieldText(i, text));
   live.checked = state.live;
   sideBySide.checked = state.sideBySide;
   comparisonView.hidden = !state.sideBySide;

@@ -4,7 +4,8 @@
 // sit in a margin of half a handle around the picture, so even one on the
 // edge is whole and on the page.
 import { byId, core } from './core.js';
-import { fields, frameCanvas, cornerValue, frameScale } from './controls.js';
+import { frameCanvas, cornerValue, frameScale } from './controls.js';
+import { setFieldText } from './fields.js';
 import { redraw, scheduleRedraw, wantRedraw, redrawIfWanted, picturePresented } from './pass.js';
 import { stateChanged, flushAddress } from './address.js';
 import { setProbe } from './probe.js';
@@ -84,8 +85,8 @@ export function applyDragPosition() {
   const { column, row } = drag.pending;
   drag.pending = null;
   const corner = drag.corner;
-  fields[3 * corner].value = String(core._texmap_unproject_x(corner, clampPixel(drag.column + column - drag.press.column)));
-  fields[3 * corner + 1].value = String(core._texmap_unproject_y(corner, clampPixel(drag.row + row - drag.press.row)));
+  setFieldText(3 * corner, String(core._texmap_unproject_x(corner, clampPixel(drag.column + column - drag.press.column))));
+  setFieldText(3 * corner + 1, String(core._texmap_unproject_y(corner, clampPixel(drag.row + row - drag.press.row))));
   stateChanged();
   wantRedraw();
 }
@@ -150,10 +151,10 @@ function handleKey(corner, event) {
     const facing = z < 0 ? -1 : 1;
     if (dc !== 0 && newX === x) newX = clampInt32(x + Math.sign(dc) * facing);
     if (dr !== 0 && newY === y) newY = clampInt32(y - Math.sign(dr) * facing);
-    fields[3 * corner].value = String(newX);
-    fields[3 * corner + 1].value = String(newY);
+    setFieldText(3 * corner, String(newX));
+    setFieldText(3 * corner + 1, String(newY));
   } else if (event.key === 'PageUp' || event.key === 'PageDown') {
-    fields[3 * corner + 2].value = String(clampInt32(z + (event.key === 'PageUp' ? step : -step)));
+    setFieldText(3 * corner + 2, String(clampInt32(z + (event.key === 'PageUp' ? step : -step))));
   } else {
     return;
   }

@@ -6,7 +6,8 @@
 // 45 degrees each way, that keeps every corner at depth 1 or more. Any edit
 // stops it where it is.
 import { byId } from './core.js';
-import { fields, cornerValue } from './controls.js';
+import { cornerValue } from './controls.js';
+import { setFieldText } from './fields.js';
 import { redraw, picturePresented } from './pass.js';
 import { stateChanged, flushAddress } from './address.js';
 
@@ -42,7 +43,7 @@ function motionFrame(now) {
   if (!motion) return;
   const angle = motion.swing * Math.sin((2 * Math.PI * (now - motion.start)) / MOTION_PERIOD);
   turned(motion, angle).forEach((corner, i) => {
-    corner.forEach((value, j) => { fields[3 * i + j].value = String(value); });
+    corner.forEach((value, j) => setFieldText(3 * i + j, String(value)));
   });
   stateChanged();
   redraw();

@@ -9,6 +9,7 @@ import {
 import { drawComparison } from './comparison.js';
 import { placeHandles, applyDragPosition } from './handles.js';
 import { updateProbe } from './probe.js';
+import { fieldTexts } from './fields.js';
 
 // texmap_draw's result bits (texmap_web.cpp).
 const REACHED_FILL = 1;
@@ -26,7 +27,7 @@ export let passesRun = 0;
 // Hands the twelve texts to the module as UTF-8, as the window hands its
 // fields to the conversion; false when the module has no room for them.
 function writeTexts() {
-  const encoded = fields.map((field) => encoder.encode(field.value));
+  const encoded = fieldTexts().map((text) => encoder.encode(text));
   const total = encoded.reduce((sum, bytes) => sum + bytes.length, 0);
   const text = core._texmap_input_text(total);
   if (!text) return false;

@@ -12,6 +12,7 @@ import {
 import { redraw, scheduleRedraw, redrawIfLive, updateDownloads, passesRun } from './pass.js';
 import { applyState, fragmentState, writeAddress, stateChanged, addressSettled, writePresets } from './address.js';
 import { motionSwing } from './motion.js';
+import { takeEdit, fieldTexts } from './fields.js';
 import './comparison.js';
 import './handles.js';
 import './layout.js';
@@ -60,8 +61,8 @@ slider.addEventListener('keydown', (event) => {
   slider.value = String(Math.max(minRepeat, Math.min(maxRepeat, Number(slider.value) + step)));
   sliderMoved();
 });
-fields.forEach((field) => {
-  field.addEventListener('input', () => { stateChanged(); redrawIfLive(); });
+fields.forEach((field, i) => {
+  field.addEventListener('input', () => { takeEdit(i); stateChanged(); redrawIfLive(); });
   field.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') redraw({ focusBadField: true });
   });
@@ -101,6 +102,8 @@ window.texmapAddressSettled = addressSettled;
 // For measuring redraws while dragging: how many have run.
 window.texmapRedrawCount = () => passesRun;
 window.texmapMotionSwing = motionSwing;
+// For the tests: the twelve texts as the pass takes them, whole.
+window.texmapFieldTexts = fieldTexts;
 
 // For measuring the pass in the page: `count` passes over the corners of the
 // last pass, in milliseconds each.
