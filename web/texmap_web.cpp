@@ -22,6 +22,7 @@
 #include "renderer.h"
 #include "repeat_range.h"
 #include "texture_data.h"
+#include "texture_messages.h"
 #include "unprojection.h"
 #include "window_titles.h"
 
@@ -111,6 +112,8 @@ enum TText : int32_t {
     txDefaultField = 3,  // to 14
     txNotEnoughMemory = 15,
     txSubdividedTitle = 16,  // at the span length set
+    txTextureUnreadable = 17,  // templates, %1 ... filled by the page
+    txTextureTooSmall = 18,
 };
 
 }  // namespace
@@ -286,7 +289,8 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_set_span(int32_t length) {
 // The page's texts from the programs' own (UTF-8): 0 the start title, 1 and
 // 2 the affine and the perspective title, 3 to 14 the default field texts,
 // 15 the report when memory runs out, 16 the subdivided title at the span
-// length set (texmap_set_span).
+// length set (texmap_set_span), 17 and 18 the templates of a texture
+// picture's refusals (texture_messages.h: unreadable, too small).
 // The text stays until the next call; texmap_text_length gives its bytes.
 EMSCRIPTEN_KEEPALIVE const char* texmap_text(int32_t which) {
     if (which == txStartTitle) text = kStartTitle;
@@ -295,6 +299,8 @@ EMSCRIPTEN_KEEPALIVE const char* texmap_text(int32_t which) {
     else if (which >= txDefaultField && which < txDefaultField + 12) text = DefaultFieldTexts()[which - txDefaultField];
     else if (which == txNotEnoughMemory) text = Reported(kNotEnoughMemory);
     else if (which == txSubdividedTitle) text = ModeTitle(rmSubdivided, spanLength);
+    else if (which == txTextureUnreadable) text = kTextureUnreadable;
+    else if (which == txTextureTooSmall) text = kTextureTooSmall;
     else text.clear();
     return text.data();
 }

@@ -1,6 +1,6 @@
 // The texture: a built-in one by its name in the link, or a picture of the
 // user's own; the texture view shows it.
-import { byId, core, showPicture } from './core.js';
+import { byId, core, moduleText, showPicture } from './core.js';
 import { textureChoice } from './controls.js';
 import { stateChanged } from './address.js';
 import { redrawIfLive } from './pass.js';
@@ -9,6 +9,11 @@ export const TEXTURES = ['builtin', 'checkerboard', 'grid'];
 const textureView = byId('Image1');
 const textureNote = byId('textureNote');
 const ownOption = textureChoice.querySelector('option[value="own"]');
+// The refusals in texmap-render's words, from the module (texmap_text 17
+// and 18): their %1, %2, ... filled in one pass, as texmap-render fills them.
+const UNREADABLE = moduleText(17);
+const TOO_SMALL = moduleText(18);
+const filled = (form, ...values) => form.replace(/%([1-9])/g, (_, n) => values[n - 1]);
 
 export function useTexture(name) {
   if (name !== 'own') {
@@ -29,12 +34,11 @@ async function useOwnPicture(file) {
   try {
     bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
   } catch {
-    textureNote.textContent = `Cannot read the texture picture '${file.name}': no picture format this browser reads.`;
+    textureNote.textContent = filled(UNREADABLE, file.name, 'no picture format this browser reads');
     return;
   }
   if (bitmap.width < 128 || bitmap.height < 128) {
-    textureNote.textContent = `The texture picture '${file.name}' is ${bitmap.width}x${bitmap.height} pixels; ` +
-      'it must be at least 128x128.';
+    textureNote.textContent = filled(TOO_SMALL, file.name, bitmap.width, bitmap.height, 128);
     bitmap.close();
     return;
   }
