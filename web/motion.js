@@ -1,10 +1,14 @@
-// Motion: the quad swings steadily about its vertical axis through its
-// middle, its corners rounded to integers every frame and shown in the
-// fields, so that affine's swimming is seen moving. With this view a unit of
-// X at depth 10 is one pixel, so a quad that fills the frame cannot turn far
-// before a corner passes behind the eye: the swing is the widest, up to
-// 45 degrees each way, that keeps every corner at depth 1 or more. Any edit
-// stops it where it is.
+// Motion: the quad turns steadily about a vertical axis, its corners
+// rounded to integers every frame and shown in the fields, so that affine's
+// swimming is seen moving. With this view a unit of X at depth 10 is one
+// pixel, so a quad that fills the frame is near the eye against its size:
+// turned about its middle it can swing only a few degrees before a corner
+// passes behind it (about 3 at the defaults). Turned about one of its sides
+// instead, like a door on its hinge, it can open away from the eye much
+// further, its far side receding while the near one stays. So the axis is
+// the one, of the middle and the four sides' midpoints, that gives the
+// widest turn, up to 45 degrees each way, keeping every corner at depth 1
+// or more. Any edit stops it where it is.
 import { byId } from './core.js';
 import { cornerValue } from './controls.js';
 import { setFieldText } from './fields.js';
@@ -17,31 +21,53 @@ const playButton = byId('play');
 const motionNote = byId('motionNote');
 let motion = null;
 
-function turned(motionState, angle) {
-  const { corners, middleX, middleZ } = motionState;
+function turned({ corners, axisX, axisZ }, angle) {
   const cos = Math.cos(angle);
   const sin = Math.sin(angle);
   return corners.map(([x, y, z]) => {
-    const dx = x - middleX;
-    const dz = z - middleZ;
-    return [Math.round(middleX + dx * cos + dz * sin), y, Math.round(middleZ - dx * sin + dz * cos)];
+    const dx = x - axisX;
+    const dz = z - axisZ;
+    return [Math.round(axisX + dx * cos + dz * sin), y, Math.round(axisZ - dx * sin + dz * cos)];
   });
 }
 
-function widestSwing(motionState) {
+// The widest turn one way (`sign` 1 or -1) that keeps every corner in front.
+function widestSwing(turn, sign) {
   const step = Math.PI / 360;
   let swing = 0;
   for (let angle = step; angle <= MAX_SWING + 1e-9; angle += step) {
-    const ok = [angle, -angle].every((a) => turned(motionState, a).every(([, , z]) => z >= 1));
-    if (!ok) break;
+    if (!turned(turn, sign * angle).every(([, , z]) => z >= 1)) break;
     swing = angle;
   }
   return swing;
 }
 
+// The turn of the widest range: { corners, axisX, axisZ, low, high, side }
+// (low <= 0 <= high; side: the hinge's two corner numbers, or null for the
+// middle, which wins a tie).
+function widestTurn(corners) {
+  const mean = (values) => values.reduce((sum, v) => sum + v, 0) / values.length;
+  const axes = [{ axisX: mean(corners.map((c) => c[0])), axisZ: mean(corners.map((c) => c[2])), side: null }];
+  for (let i = 0; i < 4; ++i) {
+    const [a, b] = [corners[i], corners[(i + 1) % 4]];
+    axes.push({ axisX: (a[0] + b[0]) / 2, axisZ: (a[2] + b[2]) / 2, side: [i + 1, ((i + 1) % 4) + 1] });
+  }
+  let best = null;
+  for (const axis of axes) {
+    const turn = { corners, ...axis };
+    turn.low = -widestSwing(turn, -1);
+    turn.high = widestSwing(turn, 1);
+    if (!best || turn.high - turn.low > best.high - best.low) best = turn;
+  }
+  return best;
+}
+
 function motionFrame(now) {
   if (!motion) return;
-  const angle = motion.swing * Math.sin((2 * Math.PI * (now - motion.start)) / MOTION_PERIOD);
+  // A sine between low and high that starts at 0, the corners as they were.
+  const middle = (motion.high + motion.low) / 2;
+  const reach = (motion.high - motion.low) / 2;
+  const angle = middle + reach * Math.sin((2 * Math.PI * (now - motion.start)) / MOTION_PERIOD + Math.asin(-middle / reach));
   turned(motion, angle).forEach((corner, i) => {
     corner.forEach((value, j) => setFieldText(3 * i + j, String(value)));
   });
@@ -50,21 +76,19 @@ function motionFrame(now) {
   requestAnimationFrame(motionFrame);
 }
 
+const degrees = (angle) => Math.round((Math.abs(angle) * 180) / Math.PI);
+
 function startMotion() {
   if (!picturePresented) return;
-  const corners = [0, 1, 2, 3].map((corner) => [0, 1, 2].map((what) => cornerValue(corner, what)));
-  const state = {
-    corners,
-    middleX: corners.reduce((sum, c) => sum + c[0], 0) / 4,
-    middleZ: corners.reduce((sum, c) => sum + c[2], 0) / 4,
-  };
-  state.swing = widestSwing(state);
-  if (state.swing === 0) {
+  const turn = widestTurn([0, 1, 2, 3].map((corner) => [0, 1, 2].map((what) => cornerValue(corner, what))));
+  if (turn.high - turn.low === 0) {
     motionNote.textContent = 'These corners cannot turn: one would pass behind the eye at once.';
     return;
   }
-  motionNote.textContent = `Swinging ${Math.round((state.swing * 180) / Math.PI)}° each way.`;
-  motion = { ...state, start: performance.now() };
+  const about = turn.side ? `, about the side of corners ${turn.side[0]} and ${turn.side[1]}` : '';
+  motionNote.textContent = degrees(turn.low) === degrees(turn.high) ? `Swinging ${degrees(turn.high)}° each way${about}.`
+    : `Swinging ${degrees(turn.low)}° one way and ${degrees(turn.high)}° the other${about}.`;
+  motion = { ...turn, start: performance.now() };
   playButton.textContent = 'Stop';
   playButton.setAttribute('aria-pressed', 'true');
   requestAnimationFrame(motionFrame);
@@ -89,5 +113,5 @@ for (const type of ['input', 'keydown', 'pointerdown']) {
 }
 window.addEventListener('hashchange', stopMotion, true);
 
-// For measuring: the swing in radians while the quad turns, else 0.
-export const motionSwing = () => (motion ? motion.swing : 0);
+// For the tests: the turn's range in radians, [low, high], while it turns; else null.
+export const motionRange = () => (motion ? [motion.low, motion.high] : null);

@@ -11,7 +11,7 @@ import {
 } from './controls.js';
 import { redraw, scheduleRedraw, redrawIfLive, updateDownloads, passesRun } from './pass.js';
 import { applyState, fragmentState, writeAddress, stateChanged, addressSettled, writePresets } from './address.js';
-import { motionSwing } from './motion.js';
+import { motionRange } from './motion.js';
 import { takeEdit, fieldTexts } from './fields.js';
 import './comparison.js';
 import './handles.js';
@@ -101,7 +101,7 @@ window.texmapAddressSettled = addressSettled;
 
 // For measuring redraws while dragging: how many have run.
 window.texmapRedrawCount = () => passesRun;
-window.texmapMotionSwing = motionSwing;
+window.texmapMotionRange = motionRange;
 // For the tests: the twelve texts as the pass takes them, whole.
 window.texmapFieldTexts = fieldTexts;
 
