@@ -5,8 +5,8 @@
 // else, so a field holding it could not answer a key within a frame. What
 // is typed in the start or the end goes into the whole text at its place;
 // an edit over the "…" replaces the middle it stands for (select all and
-// type, and the text is what was typed); a copy or a cut takes the whole
-// text it covers. The pass, the address and the report read the whole text
+// type, and the text is what was typed), and its undo brings it back; a
+// copy or a cut takes the whole text it covers. The pass, the address and the report read the whole text
 // (fieldText), never the field's.
 import { fields } from './controls.js';
 
@@ -21,6 +21,9 @@ const hidden = fields.map(() => null);
 // The selection just before an edit, from beforeinput: it places an edit
 // that a comparison of the texts alone could put on either side of the "…".
 const before = fields.map(() => null);
+// Per field, the shortened text an edit over the "…" replaced, which an
+// undo that brings the "…" back brings back whole.
+const covered = fields.map(() => null);
 
 export const fieldText = (i) => hidden[i]?.text ?? fields[i].value;
 export const fieldTexts = () => fields.map((_, i) => fieldText(i));
@@ -42,16 +45,21 @@ function show(i, text, caret = text.length) {
   const a = SHOWN + (isHigh(text.charCodeAt(SHOWN - 1)) ? 1 : 0);
   const b = text.length - SHOWN - (isLow(text.charCodeAt(text.length - SHOWN)) ? 1 : 0);
   const shown = `${text.slice(0, a)}…${text.slice(b)}`;
-  hidden[i] = { text, a, b, shown };
+  hide(i, { text, a, b, shown });
   field.value = shown;
-  field.title = `${text.length} characters, shown as their start, "…" and their end`;
   if (document.activeElement === field) {
     const at = caret <= a ? caret : caret >= b ? caret - b + a + 1 : shown.length;
     field.setSelectionRange(at, at);
   }
 }
 
+function hide(i, h) {
+  hidden[i] = h;
+  fields[i].title = `${h.text.length} characters, shown as their start, "…" and their end`;
+}
+
 export function setFieldText(i, text) {
+  covered[i] = null;
   if (hidden[i] || text !== fields[i].value) show(i, text);
 }
 
@@ -65,8 +73,13 @@ export function takeEdit(i) {
   const field = fields[i];
   const value = field.value;
   const h = hidden[i];
-  const selection = before[i];
+  const { selection, undo } = before[i] ?? {};
   before[i] = null;
+  if (undo && covered[i]?.shown === value) {
+    hide(i, covered[i]);
+    covered[i] = null;
+    return;
+  }
   if (!h) {
     if (value.length > LONG_TEXT) show(i, value, field.selectionEnd);
     return;
@@ -88,6 +101,7 @@ export function takeEdit(i) {
   const caret = start + typed.length;
   if (p <= h.a && e > h.a) {
     // Over the "…": the middle is gone and the field shows the whole text.
+    covered[i] = h;
     if (text.length > LONG_TEXT) show(i, text, caret);
     else {
       hidden[i] = null;
@@ -114,8 +128,15 @@ function copied(i, event) {
 
 fields.forEach((field, i) => {
   field.addEventListener('beforeinput', (event) => {
-    const backward = field.selectionStart === field.selectionEnd && /^delete.*Backward$/.test(event.inputType);
-    before[i] = { start: field.selectionStart - (backward ? 1 : 0), end: field.selectionEnd };
+    // Only an edit at the selection: an undo, a redo or a drop may change
+    // the text anywhere, and is placed by the comparison alone.
+    const { inputType } = event;
+    const atSelection = /^(insert|delete)/.test(inputType) && inputType !== 'insertFromDrop' && inputType !== 'deleteByDrag';
+    const backward = field.selectionStart === field.selectionEnd && /^delete.*Backward$/.test(inputType);
+    before[i] = {
+      selection: atSelection ? { start: field.selectionStart - (backward ? 1 : 0), end: field.selectionEnd } : null,
+      undo: inputType === 'historyUndo',
+    };
   });
   field.addEventListener('copy', (event) => copied(i, event));
   // The cut's own deletion is cancelled with its clipboard text: the

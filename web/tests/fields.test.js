@@ -16,10 +16,12 @@ const shown = (text) => `${text.slice(0, 1024)}…${text.slice(-1024)}`;
 const SHOWN = shown(LONG);
 const edits = [
   { name: 'typed at the end', keys: ['End', '9'], text: `${LONG}9`, field: `${SHOWN}9`, same: '89' },
+  { name: 'typed at the end and undone', keys: ['End', '9', 'Control+Z'], text: LONG, field: SHOWN, same: '8' },
   { name: 'typed at the start', keys: ['Home', 'Delete', '7'], text: `7${LONG.slice(1)}`, field: `7${SHOWN.slice(1)}` },
   // The caret just after the "…": Backspace deletes the middle it stands for.
   { name: 'Backspace over the "…"', caret: 1025, keys: ['Backspace'], text: `${LONG.slice(0, 1024)}${LONG.slice(-1024)}`,
     field: `${LONG.slice(0, 1024)}${LONG.slice(-1024)}`, same: '8' },
+  { name: 'Backspace over the "…" and undone', caret: 1025, keys: ['Backspace', 'Control+Z'], text: LONG, field: SHOWN, same: '8' },
   { name: 'typed just before the "…"', caret: 1024, keys: ['x'], text: `${LONG.slice(0, 1024)}x${LONG.slice(1024)}`,
     field: `${SHOWN.slice(0, 1024)}x${SHOWN.slice(1024)}` },
   { name: 'typed just after the "…"', caret: 1025, keys: ['x'], text: `${LONG.slice(0, -1024)}x${LONG.slice(-1024)}`,
