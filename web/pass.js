@@ -50,7 +50,7 @@ export function redraw({ focusBadField = false } = {}) {
   redrawWanted = false;
   ++passesRun;
   if (!writeTexts()) {
-    messageBox.textContent = NOT_ENOUGH_MEMORY;
+    showReport(NOT_ENOUGH_MEMORY);
     return;
   }
   const mode = currentMode();
@@ -62,10 +62,10 @@ export function redraw({ focusBadField = false } = {}) {
   if (result & PRESENTED) {
     showPicture(frameCanvas, core._texmap_picture(), core._texmap_frame_width(), core._texmap_frame_height());
     picturePresented = true;
-    messageBox.textContent = '';
+    showReport('');
     frameCanvas.setAttribute('aria-label', describePicture(mode, repeat));
   } else {
-    messageBox.textContent = moduleMessage();
+    showReport(moduleMessage());
     if (focusBadField && bad >= 0) {
       fields[bad].focus();
       fields[bad].select();
@@ -87,6 +87,16 @@ export function redraw({ focusBadField = false } = {}) {
   updateDownloads();
   placeHandles();
   updateProbe();
+}
+
+// The report beside the redraw button. One longer than its room scrolls
+// there, and then takes the keyboard's focus too, so that it can be read
+// to its end without a pointer.
+function showReport(text) {
+  if (messageBox.textContent === text) return;
+  messageBox.textContent = text;
+  if (messageBox.scrollHeight > messageBox.clientHeight) messageBox.tabIndex = 0;
+  else messageBox.removeAttribute('tabindex');
 }
 
 // The picture's text alternative, written after each pass that draws: the
