@@ -3,8 +3,8 @@
 // pictures on show are the current state's, which the downloads follow.
 import { byId, core, moduleMessage, showPicture, NOT_ENOUGH_MEMORY } from './core.js';
 import {
-  fields, slider, frameCanvas, sideBySide, comparisonCanvas, currentMode, currentSpan, everySpan, modeTitle, setTitle,
-  MODE_NAMES, describeCorners,
+  fields, slider, frameCanvas, live, sideBySide, comparisonCanvas, currentMode, currentSpan, everySpan, modeTitle,
+  setTitle, MODE_NAMES, describeCorners,
 } from './controls.js';
 import { drawComparison } from './comparison.js';
 import { placeHandles, applyDragPosition } from './handles.js';
@@ -16,7 +16,6 @@ const REACHED_FILL = 1;
 const PRESENTED = 2;
 
 const messageBox = byId('message');
-const live = byId('live');
 const encoder = new TextEncoder();
 
 // Whether the picture on show came from a pass, so its corners can be dragged.
