@@ -44,4 +44,10 @@ TFramePixels FramesSideBySide(const std::vector<TFramePixels>& frames) {
     return panel;
 }
 
+TFramePixels PanelsAbove(const TFramePixels& upper, const TFramePixels& lower) {
+    TFramePixels panel{upper.width, upper.height + lower.height, upper.pixels};
+    panel.pixels.insert(panel.pixels.end(), lower.pixels.begin(), lower.pixels.end());
+    return panel;
+}
+
 }  // namespace texmap

@@ -27,4 +27,7 @@ TFramePixels ComparisonPanel(const TFramePixels& affine, const TFramePixels& per
 // Frames of the same size side by side, left to right.
 TFramePixels FramesSideBySide(const std::vector<TFramePixels>& frames);
 
+// Two pictures of the same width, the first above the second.
+TFramePixels PanelsAbove(const TFramePixels& upper, const TFramePixels& lower);
+
 }  // namespace texmap

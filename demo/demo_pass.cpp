@@ -82,6 +82,7 @@ TComparisonOutcome RunComparison(const TCorners& corners, int32_t repeat, TRende
     }
     // Both passes walked the same edges into the same table.
     outcome.errorMap = ErrorMapOfLastTable(approximation, spanLength);
+    outcome.errorMapTop = outcome.errorMap->maximum;
     outcome.errorMapPicture = ErrorMapPicture(*outcome.errorMap, *frames[1]);
     outcome.panel = ComparisonPanel(*frames[0], *frames[1], *outcome.errorMapPicture);
     return outcome;
@@ -94,11 +95,25 @@ TComparisonOutcome RunThreeModes(const TCorners& corners, int32_t repeat, int32_
         if (!DrawCorners(corners, repeat, mode, spanLength, outcome.failure, true)) return outcome;
         frames.push_back(CopyBackBuffer());
     }
-    outcome.panel = FramesSideBySide(frames);
-    // The legend's figures: the subdivided frame against perspective, over
-    // the table all three passes walked.
-    outcome.errorMap = ErrorMapOfLastTable(rmSubdivided, spanLength);
+    // Over the table all three passes walked, perspective traced once.
+    std::vector<TErrorMap> maps = ErrorMapsOfLastTable({rmAffine, rmSubdivided, rmPerspective}, spanLength);
+    outcome.errorMapTop = std::max(maps[0].maximum, maps[1].maximum);
+    std::vector<TFramePixels> pictures;
+    for (const TErrorMap& map : maps) pictures.push_back(ErrorMapPicture(map, frames[2], outcome.errorMapTop));
+    outcome.panel = PanelsAbove(FramesSideBySide(frames), FramesSideBySide(pictures));
+    outcome.affineErrorMap = std::move(maps[0]);
+    outcome.errorMap = std::move(maps[1]);
     return outcome;
+}
+
+std::string ComparisonSummaryJson(const TComparisonOutcome& outcome) {
+    std::string maps;
+    for (const std::optional<TErrorMap>* map : {&outcome.affineErrorMap, &outcome.errorMap}) {
+        if (!*map) continue;
+        if (!maps.empty()) maps += ", ";
+        maps += ErrorMapSummaryJson(**map);
+    }
+    return "{\"maps\": [" + maps + "], \"top\": " + std::to_string(outcome.errorMapTop) + "}";
 }
 
 namespace {

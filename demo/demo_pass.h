@@ -84,8 +84,10 @@ TPassOutcome RunDemoPass(const TDemoInputs& inputs, std::string_view titleBefore
 // figures, or the failure that names the mode.
 struct TComparisonOutcome {
     std::optional<TFramePixels> panel;
-    std::optional<TErrorMap> errorMap;
-    std::optional<TFramePixels> errorMapPicture;  // the panel's third part
+    std::optional<TErrorMap> errorMap;            // the approximation's: affine's, or the subdivided frame's
+    std::optional<TFramePixels> errorMapPicture;  // RunComparison: the panel's third part
+    std::optional<TErrorMap> affineErrorMap;      // RunThreeModes: affine's, beside the subdivided frame's
+    int64_t errorMapTop = 0;                      // the distance the panel's ramps end at (ErrorMapPicture's top)
     std::optional<TPassFailure> failure;
 };
 TComparisonOutcome RunComparison(const TCorners& corners, int32_t repeat, TRenderMode first,
@@ -96,10 +98,19 @@ TComparisonOutcome RunComparison(const TCorners& corners, int32_t repeat, TRende
 TRenderMode ComparedWith(TRenderMode first);
 
 // The three mappers side by side, as the web page shows them once the
-// subdivided mode is chosen: affine | subdivided | perspective, drawn in
-// that order; the panel with the error map of subdivided against
-// perspective (its figures, no picture), or the failure that names the mode.
+// subdivided mode is chosen, so that a learner sees the error shrink as the
+// span length falls: affine | subdivided | perspective, drawn in that order,
+// each above its error map against perspective (perspective's own is 0
+// wherever it drew), all three on one ramp up to the larger of the two
+// maxima, so that a colour is the same distance in both maps. The outcome
+// holds both maps (affineErrorMap and errorMap, the subdivided frame's), or
+// the failure that names the mode.
 TComparisonOutcome RunThreeModes(const TCorners& corners, int32_t repeat, int32_t spanLength);
+
+// The figures of a comparison's maps for the page's legend, as JSON:
+// {"maps": [ErrorMapSummaryJson of each, in the panel's order], "top": i},
+// affine's first where RunThreeModes drew both.
+std::string ComparisonSummaryJson(const TComparisonOutcome& outcome);
 
 // A failed pass as an error that leaves an event handler, for a front end
 // that reports errors that way (the window); what() is the message without

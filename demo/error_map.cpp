@@ -73,22 +73,33 @@ TErrorMap CompareTraces(const TPassTrace& tested, const TPassTrace& perspective)
 }
 
 TErrorMap ErrorMapOfLastTable(TRenderMode tested, int32_t spanLength) {
-    TErrorMap map = EmptyMap(ViewWidth, ViewHeight);
-    std::vector<TTexelSample> a, p;
-    for (int32_t y = 0; y < ViewHeight; ++y) {
-        a.clear();
-        p.clear();
-        TraceRow(tested, spanLength, ScanLines[y], ViewWidth, a);
-        TraceRow(rmPerspective, spanLength, ScanLines[y], ViewWidth, p);
-        CompareRow(a.data(), a.data() + a.size(), p.data(), p.data() + p.size(), y, map);
-    }
-    return map;
+    return std::move(ErrorMapsOfLastTable({tested}, spanLength).front());
 }
 
-TFramePixels ErrorMapPicture(const TErrorMap& map, const TFramePixels& perspective) {
+std::vector<TErrorMap> ErrorMapsOfLastTable(const std::vector<TRenderMode>& tested, int32_t spanLength) {
+    std::vector<TErrorMap> maps(tested.size(), EmptyMap(ViewWidth, ViewHeight));
+    std::vector<TTexelSample> a, p;
+    for (int32_t y = 0; y < ViewHeight; ++y) {
+        p.clear();
+        TraceRow(rmPerspective, spanLength, ScanLines[y], ViewWidth, p);
+        for (std::size_t i = 0; i < tested.size(); ++i) {
+            const std::vector<TTexelSample>* samples = &p;
+            if (tested[i] != rmPerspective) {
+                a.clear();
+                TraceRow(tested[i], spanLength, ScanLines[y], ViewWidth, a);
+                samples = &a;
+            }
+            CompareRow(samples->data(), samples->data() + samples->size(), p.data(), p.data() + p.size(), y,
+                       maps[i]);
+        }
+    }
+    return maps;
+}
+
+TFramePixels ErrorMapPicture(const TErrorMap& map, const TFramePixels& perspective, int64_t top) {
     TFramePixels picture{map.width, map.height, std::vector<TColor>(map.distance.size())};
     for (std::size_t i = 0; i < map.distance.size(); ++i)
-        picture.pixels[i] = ErrorMapColour(map.distance[i], map.maximum, perspective.pixels[i]);
+        picture.pixels[i] = ErrorMapColour(map.distance[i], top, perspective.pixels[i]);
     return picture;
 }
 

@@ -46,8 +46,19 @@ TErrorMap CompareTraces(const TPassTrace& tested, const TPassTrace& perspective)
 // that table have succeeded.
 TErrorMap ErrorMapOfLastTable(TRenderMode tested, int32_t spanLength = kDefaultSpanLength);
 
-// The map as a picture of its size, from the perspective frame (for the grey of d = 0).
-TFramePixels ErrorMapPicture(const TErrorMap& map, const TFramePixels& perspective);
+// The maps of several tested modes over that table at once, in their order,
+// with the perspective row traced once for all of them. rmPerspective among
+// them is the reference against itself: 0 wherever it drew.
+std::vector<TErrorMap> ErrorMapsOfLastTable(const std::vector<TRenderMode>& tested,
+                                            int32_t spanLength = kDefaultSpanLength);
+
+// The map as a picture of its size, from the perspective frame (for the grey
+// of d = 0), its ramp running up to `top` (the map's own maximum, or one
+// shared by maps shown together, so that their colours mean the same).
+TFramePixels ErrorMapPicture(const TErrorMap& map, const TFramePixels& perspective, int64_t top);
+inline TFramePixels ErrorMapPicture(const TErrorMap& map, const TFramePixels& perspective) {
+    return ErrorMapPicture(map, perspective, map.maximum);
+}
 
 // What a user of the command line reads with the map, one line:
 // "error map: texel distance 0 to MAX, mean M, P% of N pixels differ; …".

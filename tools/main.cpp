@@ -23,6 +23,7 @@
 #include "reporter.h"
 #include "scan_line_text.h"
 #include "texture_file.h"
+#include "texture_messages.h"
 
 namespace {
 
@@ -51,15 +52,20 @@ std::optional<int32_t> ProbedSpan(const TRenderOptions& options) {
     return options.spanLength;
 }
 
+// A texture refusal's template, in the words the web page gives too.
+QString TextureRefusal(std::string_view form) {
+    return QString::fromUtf8(form.data(), static_cast<qsizetype>(form.size()));
+}
+
 int Run(const TRenderOptions& options) {
     QString reason;
     const QImage picture = ReadTexturePicture(options.texture, &reason);
     if (picture.isNull()) {
-        Report(QStringLiteral("Cannot read the texture picture '%1': %2.").arg(options.texture, reason));
+        Report(TextureRefusal(kTextureUnreadable).arg(options.texture, reason));
         return kExitUsage;
     }
     if (picture.width() < kTextureSize || picture.height() < kTextureSize) {
-        Report(QStringLiteral("The texture picture '%1' is %2x%3 pixels; it must be at least %4x%4.")
+        Report(TextureRefusal(kTextureTooSmall)
                        .arg(options.texture, QString::number(picture.width()), QString::number(picture.height()),
                             QString::number(kTextureSize)));
         return kExitUsage;

@@ -1,6 +1,6 @@
 // The renderer as the web page's WebAssembly module. The page writes the
 // twelve field texts into the module's memory, runs a pass and shows the
-// picture the module presents; web/texmap.js is the only caller.
+// picture the module presents; the page's scripts (web/*.js) are the only caller.
 //
 // Every entry point catches what it can raise, so a failure reaches the page
 // as a message and never as an aborted module.
@@ -22,6 +22,7 @@
 #include "renderer.h"
 #include "repeat_range.h"
 #include "texture_data.h"
+#include "texture_messages.h"
 #include "unprojection.h"
 #include "window_titles.h"
 
@@ -49,10 +50,12 @@ std::string text;                // the last text texmap_text handed out
 std::vector<TColor> picture;
 std::vector<TColor> comparisonPicture;
 
-// The learner's instruments: the error map of the last comparison that drew
-// (its figures as JSON for the legend) and the last probe's JSON.
-std::optional<TErrorMap> errorMap;
+// The learner's instruments: the error maps of the last comparison that drew
+// in the legend's order (ComparisonSummaryJson, their figures for it) and
+// the last probe's JSON.
+std::vector<TErrorMap> errorMaps;
 std::string errorMapSummary;
+int32_t comparisonHeight = kFrameHeight;
 std::string probeJson;
 
 // WebAssembly is little-endian, so a renderer colour (red in the low byte,
@@ -109,6 +112,8 @@ enum TText : int32_t {
     txDefaultField = 3,  // to 14
     txNotEnoughMemory = 15,
     txSubdividedTitle = 16,  // at the span length set
+    txTextureUnreadable = 17,  // templates, %1 ... filled by the page
+    txTextureTooSmall = 18,
 };
 
 }  // namespace
@@ -125,7 +130,8 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_start() {
         SetupView(kFrameWidth, kFrameHeight);
         CaptureBuiltInTexture(btPicture);
         picture.assign(static_cast<std::size_t>(kFrameWidth) * kFrameHeight, Opaque(0));
-        comparisonPicture.assign(3 * picture.size(), Opaque(0));
+        // Room for the three modes' two rows (RunThreeModes).
+        comparisonPicture.assign(6 * picture.size(), Opaque(0));
         return 0;
     } catch (const std::bad_alloc&) {
         return 1;
@@ -173,7 +179,8 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_draw(int32_t mode, int32_t repeat) {
 // converted. For affine and perspective what texmap-render --compare draws:
 // both modes, the given one first, and then affine, perspective and their
 // difference side by side; for subdivided the three mappers, affine |
-// subdivided | perspective (RunThreeModes). Returns 1 when the picture is
+// subdivided | perspective, each above its error map (RunThreeModes), a
+// picture of texmap_comparison_height rows. Returns 1 when the picture is
 // new, 0 with a message naming the mode that failed.
 EMSCRIPTEN_KEEPALIVE int32_t texmap_compare(int32_t mode, int32_t repeat) {
     message.clear();
@@ -191,24 +198,30 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_compare(int32_t mode, int32_t repeat) {
         return 0;
     }
     std::transform(outcome.panel->pixels.begin(), outcome.panel->pixels.end(), comparisonPicture.begin(), Opaque);
-    errorMap = std::move(outcome.errorMap);
-    errorMapSummary = ErrorMapSummaryJson(*errorMap);
+    comparisonHeight = outcome.panel->height;
+    errorMapSummary = ComparisonSummaryJson(outcome);
+    errorMaps.clear();
+    for (std::optional<TErrorMap>* map : {&outcome.affineErrorMap, &outcome.errorMap})
+        if (*map) errorMaps.push_back(std::move(**map));
     return 1;
 }
+EMSCRIPTEN_KEEPALIVE int32_t texmap_comparison_height() { return comparisonHeight; }
 
-// The figures of the last comparison's error map, as ErrorMapSummaryJson
+// The figures of the last comparison's error maps, as ComparisonSummaryJson
 // writes them ("" before the first); texmap_error_map_summary_length gives its bytes.
 EMSCRIPTEN_KEEPALIVE const char* texmap_error_map_summary() { return errorMapSummary.data(); }
 EMSCRIPTEN_KEEPALIVE int32_t texmap_error_map_summary_length() {
     return static_cast<int32_t>(errorMapSummary.size());
 }
 
-// The texel distance at a frame pixel of the last comparison's map: -1 where
-// not both modes drew it, or outside the frame. A double holds every
-// distance (at most 2^32 - 1) exactly.
-EMSCRIPTEN_KEEPALIVE double texmap_error_map_distance(int32_t x, int32_t y) {
-    if (!errorMap || x < 0 || y < 0 || x >= errorMap->width || y >= errorMap->height) return -1;
-    return static_cast<double>(errorMap->distance[static_cast<std::size_t>(y) * errorMap->width + x]);
+// The texel distance at a frame pixel of the last comparison's map `which`
+// (in the summary's order): -1 where not both modes drew it, or outside the
+// frame or the maps. A double holds every distance (at most 2^32 - 1) exactly.
+EMSCRIPTEN_KEEPALIVE double texmap_error_map_distance(int32_t which, int32_t x, int32_t y) {
+    if (which < 0 || static_cast<std::size_t>(which) >= errorMaps.size()) return -1;
+    const TErrorMap& map = errorMaps[static_cast<std::size_t>(which)];
+    if (x < 0 || y < 0 || x >= map.width || y >= map.height) return -1;
+    return static_cast<double>(map.distance[static_cast<std::size_t>(y) * map.width + x]);
 }
 
 // The error map's colour ramp for the legend, darkest first, as canvas pixels.
@@ -276,7 +289,8 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_set_span(int32_t length) {
 // The page's texts from the programs' own (UTF-8): 0 the start title, 1 and
 // 2 the affine and the perspective title, 3 to 14 the default field texts,
 // 15 the report when memory runs out, 16 the subdivided title at the span
-// length set (texmap_set_span).
+// length set (texmap_set_span), 17 and 18 the templates of a texture
+// picture's refusals (texture_messages.h: unreadable, too small).
 // The text stays until the next call; texmap_text_length gives its bytes.
 EMSCRIPTEN_KEEPALIVE const char* texmap_text(int32_t which) {
     if (which == txStartTitle) text = kStartTitle;
@@ -285,6 +299,8 @@ EMSCRIPTEN_KEEPALIVE const char* texmap_text(int32_t which) {
     else if (which >= txDefaultField && which < txDefaultField + 12) text = DefaultFieldTexts()[which - txDefaultField];
     else if (which == txNotEnoughMemory) text = Reported(kNotEnoughMemory);
     else if (which == txSubdividedTitle) text = ModeTitle(rmSubdivided, spanLength);
+    else if (which == txTextureUnreadable) text = kTextureUnreadable;
+    else if (which == txTextureTooSmall) text = kTextureTooSmall;
     else text.clear();
     return text.data();
 }

@@ -259,23 +259,64 @@ TEST_F(DemoPassTest, TheSubdividedModeIsComparedWithPerspective) {
     EXPECT_EQ(compared.errorMap->distance, ErrorMapOfLastTable(rmSubdivided, 32).distance);
     EXPECT_GT(compared.errorMap->maximum, 0);
 
+    const TComparisonOutcome affine = RunComparison(corners, 2, rmAffine);
+    ASSERT_TRUE(affine.errorMap.has_value());
+
     const TComparisonOutcome three = RunThreeModes(corners, 2, 32);
     ASSERT_TRUE(three.panel.has_value());
+    // Both maps against perspective, and one ramp for the three below the
+    // frames: up to the larger maximum, affine's at these corners.
+    ASSERT_TRUE(three.errorMap.has_value() && three.affineErrorMap.has_value());
+    EXPECT_EQ(three.errorMap->distance, compared.errorMap->distance);
+    EXPECT_EQ(three.affineErrorMap->distance, affine.errorMap->distance);
+    EXPECT_EQ(three.errorMapTop, affine.errorMap->maximum);
+    EXPECT_GT(three.errorMapTop, three.errorMap->maximum);
+    TErrorMap itself = *affine.errorMap;
+    for (int64_t& d : itself.distance) d = d < 0 ? -1 : 0;
+    itself.maximum = 0;
+    const TFramePixels maps[3] = {ErrorMapPicture(*affine.errorMap, frames[2], three.errorMapTop),
+                                  ErrorMapPicture(*compared.errorMap, frames[2], three.errorMapTop),
+                                  ErrorMapPicture(itself, frames[2], three.errorMapTop)};
     const int32_t w = kDefaultViewWidth;
+    const int32_t h = kDefaultViewHeight;
     ASSERT_EQ(three.panel->width, 3 * w);
-    ASSERT_EQ(three.panel->height, kDefaultViewHeight);
-    for (int32_t y = 0; y < three.panel->height; ++y)
-        for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(three.panel->height, 2 * h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(std::equal(frames[i].pixels.begin() + y * w, frames[i].pixels.begin() + (y + 1) * w,
                                    three.panel->pixels.begin() + (y * 3 + i) * w));
+            ASSERT_TRUE(std::equal(maps[i].pixels.begin() + y * w, maps[i].pixels.begin() + (y + 1) * w,
+                                   three.panel->pixels.begin() + ((h + y) * 3 + i) * w));
+        }
+    // The legend's figures, affine's first.
+    EXPECT_EQ(ComparisonSummaryJson(three), "{\"maps\": [" + ErrorMapSummaryJson(*affine.errorMap) + ", " +
+                                                ErrorMapSummaryJson(*compared.errorMap) + "], \"top\": " +
+                                                std::to_string(affine.errorMap->maximum) + "}");
+    EXPECT_EQ(ComparisonSummaryJson(affine), "{\"maps\": [" + ErrorMapSummaryJson(*affine.errorMap) +
+                                                 "], \"top\": " + std::to_string(affine.errorMap->maximum) + "}");
+
     std::optional<TPassFailure> none;
     const TComparisonOutcome fails = RunThreeModes(*ConvertFields(kFailsInPerspectiveFill, none), 2, 1);
     EXPECT_FALSE(fails.panel.has_value());
     ASSERT_TRUE(fails.failure.has_value());
     EXPECT_EQ(fails.failure->message, "Floating point division by zero in the subdivided pass.");
-    // The three modes carry the subdivided frame's figures for the legend.
-    ASSERT_TRUE(three.errorMap.has_value());
-    EXPECT_EQ(three.errorMap->maximum, compared.errorMap->maximum);
+}
+
+// The maps of several modes at once are each mode's own map; perspective's
+// against itself is 0 wherever it drew.
+TEST_F(DemoPassTest, SeveralMapsAtOnceAreEachModesOwn) {
+    std::optional<TPassFailure> failure;
+    const TCorners corners = *ConvertFields(DefaultFieldTexts(), failure);
+    for (const TRenderMode mode : {rmAffine, rmSubdivided, rmPerspective})
+        ASSERT_TRUE(DrawCorners(corners, 2, mode, 8, failure));
+    const std::vector<TErrorMap> maps = ErrorMapsOfLastTable({rmSubdivided, rmPerspective, rmAffine}, 8);
+    ASSERT_EQ(maps.size(), 3u);
+    EXPECT_EQ(maps[0].distance, ErrorMapOfLastTable(rmSubdivided, 8).distance);
+    EXPECT_EQ(maps[2].distance, ErrorMapOfLastTable(rmAffine, 8).distance);
+    EXPECT_EQ(maps[1].maximum, 0);
+    EXPECT_EQ(maps[1].compared, maps[2].compared);
+    for (std::size_t i = 0; i < maps[1].distance.size(); ++i)
+        ASSERT_EQ(maps[1].distance[i], maps[2].distance[i] < 0 ? -1 : 0) << "pixel " << i;
 }
 
 TEST(PassReport, MessagesEndInAFullStopAndTheComparisonNamesTheMode) {

@@ -19,12 +19,15 @@ const states = [
   { name: 'side by side, 1:1', open: '#side=on&size=1%3A1&mode=perspective' },
   { name: 'in the dark scheme', open: '#side=on', scheme: 'dark' },
   { name: 'on a phone', open: '', viewport: { width: 360, height: 740 } },
+  { name: 'with the three mappers and their maps side by side', open: '#mode=subdivided&span=8&side=on' },
+  { name: 'with a field shown shortened', open: '', fill: ['#Edit4', '9'.repeat(1 << 18)] },
 ];
 for (const state of states) {
   test(`axe finds no violations ${state.name}`, async ({ page }) => {
     if (state.scheme) await page.emulateMedia({ colorScheme: state.scheme });
     if (state.viewport) await page.setViewportSize(state.viewport);
     await openPage(page, state.open);
+    if (state.fill) await page.locator(state.fill[0]).fill(state.fill[1]);
     await expectNoViolations(page, state.name);
   });
 }

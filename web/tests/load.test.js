@@ -11,6 +11,12 @@ const failures = [
     text: /^The page's script texmap.js could not be loaded: check that all of the page's files are on the server/ },
   { name: 'texmap.js damaged', route: ['**/texmap.js', { contentType: 'text/javascript', body: 'const = ;' }],
     text: /^The page's script texmap.js could not run \(.+\): it is damaged; build the page again/ },
+  // The page's other scripts are modules texmap.js imports: it runs only
+  // when all of them load, so their failures are its own.
+  { name: 'a script texmap.js imports missing', route: ['**/address.js', { status: 404, body: 'Not found' }],
+    text: /^The page's script texmap.js could not be loaded: check that all of the page's files are on the server/ },
+  { name: 'a script texmap.js imports damaged', route: ['**/probe.js', { contentType: 'text/javascript', body: 'const = ;' }],
+    text: /^The page's script texmap.js could not run \(.+\): it is damaged; build the page again/ },
   { name: 'the module missing', route: ['**/texmap-core.mjs', { status: 404, body: 'Not found' }],
     text: /^The renderer's module texmap-core.mjs could not be loaded \(.+\): check that all/ },
   { name: 'the module of the wrong type', route: ['**/texmap-core.mjs', { contentType: 'text/plain', body: 'export default 1;' }],

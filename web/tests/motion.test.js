@@ -36,16 +36,26 @@ test('an edit stops the motion where it is', async ({ page }) => {
   expect(stopped[1]).toBe('50');
 });
 
-test('at the defaults the swing is as wide as keeps every corner in front of the eye', async ({ page }) => {
+// About its middle the default quad could turn only some 3 degrees before
+// a corner passed behind the eye; about its near side it opens away from
+// the eye like a door.
+test('at the defaults the quad turns about its near side, widely, every corner in front of the eye', async ({ page }) => {
   await openPage(page);
   await page.locator('#play').click();
-  const swing = await page.evaluate(() => window.texmapMotionSwing());
-  expect(swing).toBeGreaterThan(0);
-  expect(swing).toBeLessThan(Math.PI / 4);
-  await expect(page.locator('#motionNote')).toHaveText(/^Swinging \d+° each way\.$/);
-  for (let i = 0; i < 5; ++i) {
-    const depths = (await fieldTexts(page)).filter((_, j) => j % 3 === 2).map(Number);
-    expect(Math.min(...depths)).toBeGreaterThanOrEqual(1);
-    await page.waitForTimeout(100);
+  const [low, high] = await page.evaluate(() => window.texmapMotionRange());
+  expect(high - low).toBeGreaterThan(Math.PI / 4);
+  expect(Math.max(-low, high)).toBeLessThanOrEqual(Math.PI / 4 + 1e-9);
+  await expect(page.locator('#motionNote')).toHaveText(/^Swinging 45° one way and \d+° the other, about the side of corners 4 and 1\.$/);
+  // Every frame seen on the way keeps its corners in front and the hinge,
+  // corners 4 and 1, where it was; the far side recedes a long way, past
+  // six times its depth.
+  let farthest = 0;
+  for (const until = Date.now() + 4500; Date.now() < until && farthest <= 120;) {
+    const texts = await fieldTexts(page);
+    expect(Math.min(...texts.filter((_, j) => j % 3 === 2).map(Number))).toBeGreaterThanOrEqual(1);
+    expect([texts[0], texts[2], texts[9], texts[11]]).toEqual(['-80', '5', '-80', '5']);
+    farthest = Math.max(farthest, Number(texts[5]));
+    await page.waitForTimeout(50);
   }
+  expect(farthest).toBeGreaterThan(120);
 });

@@ -3,7 +3,7 @@
 // fits ("fit") or shown a CSS pixel a frame pixel ("1:1"), and the canvas
 // still holds exactly the frame.
 import {
-  test, expect, openPage, canvasPixels, renderNatively, expectSameFrame, fieldTexts, DEFAULT_TEXTS,
+  test, expect, openPage, settledAddress, canvasPixels, renderNatively, expectSameFrame, fieldTexts, DEFAULT_TEXTS,
 } from './texmap-page.js';
 
 const noSidewaysScroll = (page) => page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth);
@@ -40,7 +40,7 @@ for (const screen of screens) {
     expect(await shownWidth(page, 'Image2')).toBe(400);
     expect(await shownWidth(page, 'comparison')).toBe(1200);
     expect(await noSidewaysScroll(page)).toBe(true);
-    expect(new URL(page.url()).hash).toContain('size=1%3A1');
+    expect(new URL(await settledAddress(page)).hash).toContain('size=1%3A1');
   });
 }
 

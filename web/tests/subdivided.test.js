@@ -1,9 +1,17 @@
 // The third mapper on the page: its mode choice and span control (from the
 // keyboard too), the link that holds them, and its pictures against
 // texmap-render's for the same inputs, byte for byte.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import {
-  test, expect, openPage, settledAddress, canvasPixels, expectSameFrame, renderNatively,
+  test, expect, openPage, settledAddress, canvasPixels, expectSameFrame, renderNatively, DEFAULT_TEXTS,
 } from './texmap-page.js';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const texmapRender = process.env.TEXMAP_RENDER ?? path.join(here, '..', '..', 'build', 'bin', 'texmap-render');
 
 const WIDTH = 400;
 const HEIGHT = 289;
@@ -86,10 +94,12 @@ test('the link holds the mode and the span length, and opens the same pictures',
 test('side by side in the subdivided mode shows affine, subdivided and perspective', async ({ page }) => {
   await openPage(page, '#mode=subdivided&span=64&side=on');
   const frames = ['affine', 'subdivided', 'perspective'].map((mode) => renderNatively({ mode, span: mode === 'subdivided' ? 64 : undefined }).frame);
-  expectSameFrame(await canvasPixels(page, 'comparison'), sideBySide(frames), 'the three mappers');
-  await expect(page.locator('#comparisonCaption')).toHaveText('affine | subdivided every 64 pixels | perspective');
+  const comparison = await canvasPixels(page, 'comparison');
+  expectSameFrame(comparison.subarray(0, 3 * WIDTH * HEIGHT * 4), sideBySide(frames), 'the three mappers');
+  await expect(page.locator('#comparisonCaption')).toHaveText(
+    'affine | subdivided every 64 pixels | perspective, each above its error map against perspective');
   await expect(page.locator('#comparison')).toHaveAttribute('aria-label',
-    /^Side by side: affine, subdivided every 64 pixels and perspective; corner 1 at/);
+    /^Side by side: affine, subdivided every 64 pixels and perspective, each above its error map against perspective; corner 1 at/);
 
   // A subdivided pass that fails names its mode over the comparison.
   await page.evaluate(() => {
@@ -99,3 +109,99 @@ test('side by side in the subdivided mode shows affine, subdivided and perspecti
   await expect(page.locator('#message')).toHaveText('Floating point division by zero.');
   await expect(page.locator('#comparisonMessage')).toHaveText('Floating point division by zero in the subdivided pass.');
 });
+
+// texmap-render --error-map for a mode: its picture as RGBA, and the
+// figures of its legend.
+function nativeErrorMap(mode, span) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'texmap-map-'));
+  try {
+    const file = path.join(dir, 'map.ppm');
+    const args = ['--mode', mode, ...(span ? ['--span', String(span)] : []), '--error-map', file, '--', ...DEFAULT_TEXTS];
+    const run = spawnSync(texmapRender, args, { encoding: 'latin1' });
+    if (run.status !== 0) throw new Error(`texmap-render ${args.join(' ')}: ${run.stderr}`);
+    const ppm = readFileSync(file);
+    const header = ppm.toString('latin1').match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
+    const rgb = ppm.subarray(header[0].length);
+    const rgba = Buffer.alloc((rgb.length / 3) * 4);
+    for (let i = 0; i < rgb.length / 3; ++i) {
+      rgb.copy(rgba, 4 * i, 3 * i, 3 * i + 3);
+      rgba[4 * i + 3] = 255;
+    }
+    const [, maximum, mean, percent, compared] = run.stdout.match(/distance 0 to (\d+), mean ([0-9.]+), ([0-9.]+)% of (\d+) pixels/);
+    return { rgba, maximum: Number(maximum), mean, percent, compared };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Panel `i` of the lower row of the comparison, row by row.
+function lowerPanel(comparison, i) {
+  const out = Buffer.alloc(WIDTH * HEIGHT * 4);
+  for (let y = 0; y < HEIGHT; ++y) {
+    const start = ((HEIGHT + y) * 3 + i) * WIDTH * 4;
+    comparison.copy(out, y * WIDTH * 4, start, start + WIDTH * 4);
+  }
+  return out;
+}
+
+// The ramp's level of distance d on a scale from 1 to `top`, as the maps draw it.
+const rampLevel = (d, top) => (top <= 1 ? 127 : Math.floor(((d - 1) * 127) / (top - 1)));
+
+for (const span of [64, 4]) {
+  test(`the subdivided mode every ${span} pixels: both error maps under their frames, on one ramp, with both figures`, async ({ page }) => {
+    await openPage(page, `#mode=subdivided&span=${span}&side=on`);
+    const comparison = await canvasPixels(page, 'comparison');
+    expect(comparison.length).toBe(3 * WIDTH * 2 * HEIGHT * 4);
+    const affine = nativeErrorMap('affine');
+    const subdivided = nativeErrorMap('subdivided', span);
+    // At the default corners affine is the farther: its map is the one
+    // texmap-render draws, and the ramp ends at its maximum.
+    expect(affine.maximum).toBeGreaterThan(subdivided.maximum);
+    expectSameFrame(lowerPanel(comparison, 0), affine.rgba, 'affine\'s error map');
+    // The subdivided map on affine's ramp: each distance read back off
+    // texmap-render's own map (its ramp ends at the map's maximum) and drawn
+    // at its level on the shared one; grey and black as they are.
+    const ramp = await canvasPixels(page, 'legendRamp');
+    const levelOf = new Map();
+    for (let level = 0; level < 128; ++level) levelOf.set(ramp.readUInt32BE(4 * level), level);
+    const expected = Buffer.from(subdivided.rgba);
+    for (let i = 0; i < WIDTH * HEIGHT; ++i) {
+      const level = levelOf.get(subdivided.rgba.readUInt32BE(4 * i));
+      if (level === undefined) continue;
+      let d = 1;
+      while (rampLevel(d, subdivided.maximum) < level) ++d;
+      ramp.copy(expected, 4 * i, 4 * rampLevel(d, affine.maximum), 4 * rampLevel(d, affine.maximum) + 4);
+    }
+    expectSameFrame(lowerPanel(comparison, 1), expected, 'the subdivided error map on the shared ramp');
+    // Perspective against itself: the grey of agreement wherever it drew.
+    const perspective = renderNatively({ mode: 'perspective' }).frame;
+    const itself = Buffer.alloc(WIDTH * HEIGHT * 4);
+    for (let i = 0; i < WIDTH * HEIGHT; ++i) {
+      const drawn = affine.rgba.readUInt32BE(4 * i) !== 0xff;
+      const [r, g, b] = perspective.subarray(4 * i, 4 * i + 3);
+      const grey = drawn ? 24 + Math.floor((Math.floor((r * 299 + g * 587 + b * 114) / 1000) * 72) / 255) : 0;
+      itself.set([grey, grey, grey, 255], 4 * i);
+    }
+    expectSameFrame(lowerPanel(comparison, 2), itself, 'perspective against itself');
+
+    // Both figures, and the ramp's top.
+    await expect(page.locator('#legendHigh')).toHaveText(String(affine.maximum));
+    const figures = (name, m) => `${name} against perspective: maximum ${m.maximum} ${m.maximum === 1 ? 'texel' : 'texels'}, ` +
+      `mean ${m.mean}; ${m.percent}% of the ${m.compared} pixels`;
+    await expect(page.locator('#legendFigures')).toContainText(figures('Affine', affine));
+    await expect(page.locator('#legendFigures')).toContainText(figures(`Subdivided every ${span} pixels`, subdivided));
+    await expect(page.locator('#errorLegend')).toHaveAttribute('data-maximum', String(subdivided.maximum));
+    // Both distances under the pointer, on either row, as texmap-render --probe gives them.
+    const probe = JSON.parse(spawnSync(texmapRender, ['--mode', 'subdivided', '--span', String(span), '--probe', '150,150',
+      '--', ...DEFAULT_TEXTS], { encoding: 'utf8' }).stdout);
+    const texels = (d) => `d = ${d} ${d === 1 ? 'texel' : 'texels'}`;
+    const reading = `Under the pointer (150, 150): affine ${texels(probe.distance)}, subdivided every ${span} pixels ` +
+      `${texels(probe.subdivided.distance)}.`;
+    for (const [column, row] of [[WIDTH + 150, 150], [WIDTH + 150, HEIGHT + 150]]) {
+      const box = await page.locator('#comparison').boundingBox();
+      const scale = box.width / (3 * WIDTH);
+      await page.locator('#comparison').hover({ position: { x: (column + 0.5) * scale, y: (row + 0.5) * scale } });
+      await expect(page.locator('#legendPointer')).toHaveText(reading);
+    }
+  });
+}

@@ -108,12 +108,24 @@ test('a picture too small or damaged is refused with texmap-render\'s words and 
     const native = spawnSync(texmapRender, ['--texture', 'small.png', '--output', 'out.ppm', '--', ...DEFAULT_TEXTS],
       { cwd: dir, encoding: 'utf8' });
     expect(native.stderr.trim()).toBe(`texmap-render: ${refusal}`);
+    // A name that looks like the refusal's placeholders is shown as it is, by both.
+    const odd = "100%2 $& %1.png";
+    writeFileSync(path.join(dir, odd), await makePng(page, 100, 200));
+    await page.locator('#textureFile').setInputFiles(path.join(dir, odd));
+    const oddRefusal = `The texture picture '${odd}' is 100x200 pixels; it must be at least 128x128.`;
+    await expect(page.locator('#textureNote')).toHaveText(oddRefusal);
+    expect(spawnSync(texmapRender, ['--texture', odd, '--output', 'out.ppm', '--', ...DEFAULT_TEXTS],
+      { cwd: dir, encoding: 'utf8' }).stderr.trim()).toBe(`texmap-render: ${oddRefusal}`);
 
     const damaged = path.join(dir, 'damaged.png');
     writeFileSync(damaged, (await makePng(page, 200, 200)).subarray(0, 60));
     await page.locator('#textureFile').setInputFiles(damaged);
     await expect(page.locator('#textureNote')).toHaveText(
       "Cannot read the texture picture 'damaged.png': no picture format this browser reads.");
+    // texmap-render's sentence, with its decoder's reason.
+    const unread = spawnSync(texmapRender, ['--texture', 'damaged.png', '--output', 'out.ppm', '--', ...DEFAULT_TEXTS],
+      { cwd: dir, encoding: 'utf8' });
+    expect(unread.stderr).toMatch(/^texmap-render: Cannot read the texture picture 'damaged.png': .+\.\n$/);
     await expect(page.locator('#texture')).toHaveValue('builtin');
     expectSameFrame(await canvasPixels(page, 'Image1'), before, 'the texture view');
   } finally {
