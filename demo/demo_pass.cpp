@@ -106,6 +106,11 @@ TComparisonOutcome RunThreeModes(const TCorners& corners, int32_t repeat, int32_
     return outcome;
 }
 
+TComparisonOutcome RunSideBySide(const TCorners& corners, int32_t repeat, TRenderMode mode, int32_t spanLength) {
+    return mode == rmSubdivided ? RunThreeModes(corners, repeat, spanLength)
+                                : RunComparison(corners, repeat, mode, spanLength);
+}
+
 std::string ComparisonSummaryJson(const TComparisonOutcome& outcome) {
     std::string maps;
     for (const std::optional<TErrorMap>* map : {&outcome.affineErrorMap, &outcome.errorMap}) {

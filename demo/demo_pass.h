@@ -107,6 +107,12 @@ TRenderMode ComparedWith(TRenderMode first);
 // the failure that names the mode.
 TComparisonOutcome RunThreeModes(const TCorners& corners, int32_t repeat, int32_t spanLength);
 
+// Side by side as every face shows it for the mode chosen: the three mappers
+// (RunThreeModes) in the subdivided mode, otherwise RunComparison's panel.
+// texmap-render's --compare and the page's side by side both take it, so the
+// page's download is the file texmap-render writes.
+TComparisonOutcome RunSideBySide(const TCorners& corners, int32_t repeat, TRenderMode mode, int32_t spanLength);
+
 // The figures of a comparison's maps for the page's legend, as JSON:
 // {"maps": [ErrorMapSummaryJson of each, in the panel's order], "top": i},
 // affine's first where RunThreeModes drew both.

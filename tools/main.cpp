@@ -103,20 +103,33 @@ int Run(const TRenderOptions& options) {
     // The texels of the pass just drawn, from the table it left.
     const std::string texels = options.texels.isEmpty() ? std::string() : TexelLines(TraceLastPass(options.mode, options.spanLength));
 
-    // The comparison and the error map run both modes: their figures are the legend's.
+    // The comparison and the error map run the modes they compare: the
+    // approximation's figures against perspective are the legend's. --compare
+    // is the side by side the page shows (in the subdivided mode all three
+    // mappers over their maps); --error-map is always the one map of the
+    // approximation, which in the subdivided mode takes its own comparison.
     QImage errorMap;
     std::optional<std::string> legend;
     if (!options.compare.isEmpty() || !options.errorMap.isEmpty()) {
-        const TComparisonOutcome compared = RunComparison(*corners, options.repeat, options.mode, options.spanLength);
-        if (compared.failure) return ReportFailure(*compared.failure);
-        legend = ErrorMapLegend(*compared.errorMap);
+        const TComparisonOutcome sideBySide =
+            options.compare.isEmpty() ? TComparisonOutcome{}
+                                      : RunSideBySide(*corners, options.repeat, options.mode, options.spanLength);
+        if (sideBySide.failure) return ReportFailure(*sideBySide.failure);
+        const TComparisonOutcome mapped =
+            !options.errorMap.isEmpty() && !sideBySide.errorMapPicture
+                ? RunComparison(*corners, options.repeat, options.mode, options.spanLength)
+                : TComparisonOutcome{};
+        if (mapped.failure) return ReportFailure(*mapped.failure);
+        const TComparisonOutcome& figures = sideBySide.errorMap ? sideBySide : mapped;
+        legend = ErrorMapLegend(*figures.errorMap);
         const QString description = QString::fromStdString(*legend);
         if (!options.compare.isEmpty()) {
-            comparison = Allocated(FramePixelsImage(*compared.panel));
+            comparison = Allocated(FramePixelsImage(*sideBySide.panel));
             comparison.setText(QStringLiteral("Description"), description);
         }
         if (!options.errorMap.isEmpty()) {
-            errorMap = Allocated(FramePixelsImage(*compared.errorMapPicture));
+            const TComparisonOutcome& withPicture = sideBySide.errorMapPicture ? sideBySide : mapped;
+            errorMap = Allocated(FramePixelsImage(*withPicture.errorMapPicture));
             errorMap.setText(QStringLiteral("Description"), description);
         }
     }

@@ -184,9 +184,11 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
         QStringLiteral("FILE"));
     const QCommandLineOption compare(QStringLiteral("compare"),
                                      QStringLiteral("Write a 3W x H picture to FILE: affine, perspective, and the "
-                                                    "error map of the two (as --error-map). With --mode subdivided: "
-                                                    "subdivided (at --span), perspective, and the error map of "
-                                                    "those two."),
+                                                    "error map of the two (as --error-map). With --mode subdivided: a "
+                                                    "3W x 2H picture, as the web page's side by side: affine, "
+                                                    "subdivided (at --span) and perspective, each above its error "
+                                                    "map against perspective, all on one scale up to the larger "
+                                                    "maximum; the legend is the subdivided map's."),
                                      QStringLiteral("FILE"));
     const QCommandLineOption passes(QStringLiteral("passes"),
                                     QStringLiteral("Render the pass N times, 1 to %1 (default %2), keeping the "
@@ -361,16 +363,20 @@ TParseOutcome ParseRenderOptions(const QStringList& arguments) {
         o.probe = std::pair{*x, *y};
     }
     // Pictures are written at their size or not at all.
-    for (const auto& [name, fileName, width] : {std::tuple{"--output", &o.output, o.width},
-                                                std::tuple{"--compare", &o.compare, 3 * o.width},
-                                                std::tuple{"--error-map", &o.errorMap, o.width}}) {
+    // --compare's panel is three frames wide, and in the subdivided mode two
+    // high, its maps under the frames (RunSideBySide in the shared layer).
+    const int compareHeight = o.mode == rmSubdivided ? 2 * o.height : o.height;
+    for (const auto& [name, fileName, width, height] :
+         {std::tuple{"--output", &o.output, o.width, o.height},
+          std::tuple{"--compare", &o.compare, 3 * o.width, compareHeight},
+          std::tuple{"--error-map", &o.errorMap, o.width, o.height}}) {
         if (fileName->isEmpty()) continue;
         const QByteArray format = FileSuffix(*fileName);
         const int maxSide = MaxPictureSide(format);
-        if (width > maxSide || o.height > maxSide)
+        if (width > maxSide || height > maxSide)
             return UsageError(QStringLiteral("%1 '%2': the %3 format holds at most %4x%4 pixels, not %5x%6.")
                                   .arg(QString::fromLatin1(name), *fileName, QString::fromLatin1(format),
-                                       QString::number(maxSide), QString::number(width), QString::number(o.height)));
+                                       QString::number(maxSide), QString::number(width), QString::number(height)));
     }
     // Each output is its own file; the probe's is standard output.
     const QString probeFile = o.probe ? QStringLiteral("-") : QString();

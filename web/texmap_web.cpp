@@ -187,8 +187,7 @@ EMSCRIPTEN_KEEPALIVE int32_t texmap_compare(int32_t mode, int32_t repeat) {
     if (!corners) return 0;
     TComparisonOutcome outcome;
     try {
-        outcome = ModeOf(mode) == rmSubdivided ? RunThreeModes(*corners, repeat, spanLength)
-                                               : RunComparison(*corners, repeat, ModeOf(mode));
+        outcome = RunSideBySide(*corners, repeat, ModeOf(mode), spanLength);
     } catch (const std::bad_alloc&) {
         message = Reported(kNotEnoughMemory);
         return 0;

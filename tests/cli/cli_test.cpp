@@ -620,19 +620,29 @@ TEST_F(CliTest, SubdividedSpansAndTheirComparison) {
     ASSERT_EQ(RunRender(Args({"--output", implicit, "--mode", "subdivided", "--repeat", "3"})).exitCode, 0);
     EXPECT_EQ(bytes(implicit), bytes(Path("subdivided-16.ppm")));
 
-    // --compare with it: subdivided | perspective | the error map of those two.
-    const QString both = Path("both.png"), subdivided = Path("subdivided.png"), p = Path("p.png"), map = Path("map.png");
+    // --compare with it: the page's side by side, affine | subdivided |
+    // perspective above their maps; --error-map beside it is the subdivided
+    // map alone, on its own scale.
+    const QString both = Path("both.png"), subdivided = Path("subdivided.png"), p = Path("p.png"), a = Path("a.png"),
+                  map = Path("map.png");
     ASSERT_EQ(RunRender(Args({"--compare", both, "--output", subdivided, "--error-map", map, "--mode", "subdivided",
                               "--span", "64"}))
                   .exitCode,
               0);
     ASSERT_EQ(RunRender(Args({"--output", p, "--mode", "perspective"})).exitCode, 0);
+    ASSERT_EQ(RunRender(Args({"--output", a, "--mode", "affine"})).exitCode, 0);
     const QImage image = QImage(both).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(image.size(), QSize(1200, 289));
-    const QImage panels[3] = {QImage(subdivided), QImage(p), QImage(map)};
+    ASSERT_EQ(image.size(), QSize(1200, 578));
+    const QImage frames[3] = {QImage(a), QImage(subdivided), QImage(p)};
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(image.copy(400 * i, 0, 400, 289), panels[i].convertToFormat(QImage::Format_RGB32)) << "panel " << i;
-    EXPECT_NE(panels[2], QImage(p)) << "the map is no copy of the perspective frame";
+        EXPECT_EQ(image.copy(400 * i, 0, 400, 289), frames[i].convertToFormat(QImage::Format_RGB32)) << "frame " << i;
+    EXPECT_NE(image.copy(400, 289, 400, 289), image.copy(0, 289, 400, 289)) << "two maps, not one twice";
+    EXPECT_NE(QImage(map), QImage(p)) << "the map is no copy of the perspective frame";
+
+    // Only --error-map in that mode: the same map, without a side by side.
+    const QString alone = Path("alone.png");
+    ASSERT_EQ(RunRender(Args({"--error-map", alone, "--mode", "subdivided", "--span", "64"})).exitCode, 0);
+    EXPECT_EQ(QImage(alone), QImage(map));
 }
 
 TEST_F(CliTest, RepeatedPassesKeepTheSameFrame) {

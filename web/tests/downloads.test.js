@@ -29,10 +29,13 @@ async function downloaded(page, button) {
 const inputs = [
   { mode: 'affine', repeat: 2, texts: ['-80', '80', '5', '80', '80', '20', '80', '-80', '20', '-80', '-80', '5'] },
   { mode: 'perspective', repeat: 5, texts: ['-40', '60', '5', '-40', '60', '40', '-40', '-60', '40', '-40', '-60', '5'] },
+  // The three mappers above their maps, as --compare draws them in this mode.
+  { mode: 'subdivided', span: 8, repeat: 3, texts: ['-80', '80', '5', '80', '80', '20', '80', '-80', '20', '-80', '-80', '5'] },
 ];
 for (const input of inputs) {
   test(`the downloads are texmap-render's --output and --compare pixels (${input.mode}, repeat ${input.repeat})`, async ({ page }) => {
     const fragment = new URLSearchParams({ mode: input.mode, repeat: String(input.repeat), side: 'on' });
+    if (input.span !== undefined) fragment.set('span', String(input.span));
     input.texts.forEach((text, i) => fragment.set(`Edit${i + 1}`, text));
     await openPage(page, `#${fragment}`);
     const native = renderNatively({ ...input, compare: true });
