@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "column_loops.h"
 #include "fill_loops.h"
@@ -83,7 +84,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 const TFillLoops* Loops() {
     static const TFillLoops loops{hwy::TargetName(HWY_TARGET),
                                   {DrawAffineColumns<false>, nullptr, 1},
-                                  {DrawPerspectiveColumns<false>, nullptr, 1}};
+                                  {DrawPerspectiveColumns<false>, nullptr, 1},
+                                  nullptr};
     return &loops;
 }
 
@@ -408,6 +410,95 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
     lanes.Unpack(k, spans);
 }
 
+#if HWY_TARGET != HWY_WASM
+
+// The vector form of RoundsAsFormula (set_up_formulas.h, proved there in
+// steps 1-6; change the two together): q's float in every lane where step 5
+// proves it the float the 64-bit formula stores, NaN in the others. Lane by
+// lane it takes the scalar form's operations in the scalar form's order:
+// - f = q rounded to a float (DemoteTo rounds to nearest, as the cast does);
+// - half = 2^(E - 151) for f's exponent field E, 2^-150 for E = 0: `power`
+//   keeps f's exponent field alone, so it is 2^(E - 127) for E >= 1 and 0
+//   for E = 0, and power × 2^-24 is exact in double; the maximum with
+//   2^-150 changes only E = 0;
+// - halved where f's significand field is 0: exactly where |f| = power;
+// - the test |q - f| + |q| 2^-50 < half, the same three roundings. Where f
+//   is not finite, power is infinite and |q - f| infinite or NaN, so the
+//   test fails, as the scalar form's isfinite does; NaN q fails it too.
+template <class DD>
+HWY_INLINE hn::Vec<DD> StoredFloatsOrNaN(DD dd, hn::Vec<DD> q) {
+    const hn::Rebind<float, DD> df;
+    const hn::Rebind<uint32_t, DD> du;
+    const auto f = hn::DemoteTo(df, q);
+    const auto power = hn::BitCast(df, hn::And(hn::BitCast(du, f), hn::Set(du, 0x7f800000u)));
+    const auto fd = hn::PromoteTo(dd, f);
+    const auto powerd = hn::PromoteTo(dd, power);
+    auto half = hn::Max(hn::Mul(powerd, hn::Set(dd, 0x1p-24)), hn::Set(dd, 0x1p-150));
+    half = hn::IfThenElse(hn::Eq(powerd, hn::Abs(fd)), hn::Mul(half, hn::Set(dd, 0.5)), half);
+    const auto bound = hn::Add(hn::Abs(hn::Sub(q, fd)), hn::Mul(hn::Abs(q), hn::Set(dd, 0x1p-50)));
+    return hn::IfThenElse(hn::Lt(bound, half), fd, hn::Set(dd, std::numeric_limits<double>::quiet_NaN()));
+}
+
+// The span starts of rows side by side (span_starts.h), a float vector of
+// rows at a time, each half of it in doubles for the divisions: at every
+// start the texel as DrawPerspectiveGroup decides it (all lanes of a half or
+// none), the two quotients StoredQuotient takes, and the steps of the full
+// span that ends there; then N additions to the next start, the same
+// rounded float additions as every column of the perspective filler.
+void DrawSpanStarts(TSpanStartLanes& lanes) {
+    const hn::CappedTag<float, kStartRows> df;
+    const hn::Half<decltype(df)> dh;
+    const hn::Rebind<double, decltype(dh)> dd;
+    const hn::Rebind<int32_t, decltype(dd)> di;
+    constexpr size_t kLanes = hn::MaxLanes(df), kHalf = hn::MaxLanes(dh);
+    const auto k127 = hn::Set(dd, 127.0);
+    const auto r = hn::Set(dd, double{lanes.reciprocal});
+    const auto undecided = hn::Set(di, -1);
+    for (size_t b = 0; b < kStartRows; b += kLanes) {
+        auto uz = hn::LoadU(df, lanes.values[0] + b), vz = hn::LoadU(df, lanes.values[1] + b),
+             iz = hn::LoadU(df, lanes.values[2] + b);
+        const auto duz = hn::LoadU(df, lanes.steps[0] + b), dvz = hn::LoadU(df, lanes.steps[1] + b),
+                   diz = hn::LoadU(df, lanes.steps[2] + b);
+        for (int64_t j = 0; j < lanes.starts; ++j) {
+            const size_t at = static_cast<size_t>(j) * kStartRows + b;
+            hn::StoreU(uz, df, lanes.running[0] + at);
+            hn::StoreU(vz, df, lanes.running[1] + at);
+            hn::StoreU(iz, df, lanes.running[2] + at);
+            for (size_t h = 0; h < kLanes; h += kHalf) {
+                const auto uzd = hn::PromoteTo(dd, h == 0 ? hn::LowerHalf(dh, uz) : hn::UpperHalf(dh, uz));
+                const auto vzd = hn::PromoteTo(dd, h == 0 ? hn::LowerHalf(dh, vz) : hn::UpperHalf(dh, vz));
+                const auto izd = hn::PromoteTo(dd, h == 0 ? hn::LowerHalf(dh, iz) : hn::UpperHalf(dh, iz));
+                const auto scale = hn::Div(k127, izd);
+                hn::Vec<decltype(di)> tu, tv;
+                const bool decided = DecideTruncations(dd, hn::Mul(uzd, scale), hn::Mul(vzd, scale), tu, tv);
+                hn::StoreU(decided ? TexelIndices(di, tu, tv) : undecided, di, lanes.texels + at + h);
+                const auto u = StoredFloatsOrNaN(dd, hn::Div(uzd, izd));
+                const auto v = StoredFloatsOrNaN(dd, hn::Div(vzd, izd));
+                hn::StoreU(hn::DemoteTo(dh, u), dh, lanes.quotients[0] + at + h);
+                hn::StoreU(hn::DemoteTo(dh, v), dh, lanes.quotients[1] + at + h);
+                if (j > 0) {
+                    // The span from start j - 1 to here: (uR - uL) × r, NaN where an end is.
+                    const size_t before = at + h - kStartRows;
+                    const auto uL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[0] + before));
+                    const auto vL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[1] + before));
+                    hn::StoreU(hn::DemoteTo(dh, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(u, uL), r))), dh,
+                               lanes.spanSteps[0] + before);
+                    hn::StoreU(hn::DemoteTo(dh, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(v, vL), r))), dh,
+                               lanes.spanSteps[1] + before);
+                }
+            }
+            if (j + 1 == lanes.starts) break;
+            for (int64_t k = 0; k < lanes.length; ++k) {
+                uz = hn::Add(uz, duz);
+                vz = hn::Add(vz, dvz);
+                iz = hn::Add(iz, diz);
+            }
+        }
+    }
+}
+
+#endif  // HWY_TARGET != HWY_WASM
+
 // WebAssembly's vectors draw affine rows slower than the plain loop in V8
 // (whole passes in node and Chromium: 7-12 % slower on the default corners,
 // 9-18 % on a full frame), while they take a fifth to a third off a
@@ -419,7 +510,13 @@ const TFillLoops* Loops() {
     static const TFillLoops loops{hwy::TargetName(HWY_TARGET),
                                   kVectorAffine ? TSpanLoops<2>{DrawAffineSpan, DrawAffineGroup, kRows}
                                                 : TSpanLoops<2>{DrawAffineColumns<false>, nullptr, 1},
-                                  {DrawPerspectiveSpan, DrawPerspectiveGroup, kRows}};
+                                  {DrawPerspectiveSpan, DrawPerspectiveGroup, kRows},
+#if HWY_TARGET != HWY_WASM
+                                  DrawSpanStarts
+#else
+                                  nullptr
+#endif
+    };
     return &loops;
 }
 
@@ -445,6 +542,7 @@ TFillLoops RowByRow(const TFillLoops& loops) {
     TFillLoops alone = loops;
     alone.affine.groupRows = 1;
     alone.perspective.groupRows = 1;
+    alone.spanStarts = nullptr;
     return alone;
 }
 

@@ -39,16 +39,22 @@
 // texel boundary; every span start's pixel is the perspective frame's.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "column_loops.h"
 #include "fill_row.h"
 #include "fillers.h"
 #include "float_error.h"
+#include "fill_loops.h"
 #include "float_steps.h"
 #include "row_setup.h"
 #include "scan_lines.h"
 #include "span_groups.h"
+#include "span_starts.h"
 
 namespace texmap {
 
@@ -79,6 +85,55 @@ void CheckFinite(const float (&values)[3]) {
         if (std::isinf(value)) RaiseFloatError(TFloatFault::Overflow);
 }
 
+// The frame's first column of a row span that the row skeleton began at the
+// row's first span start at or left of it (DrawRowSpan's startEvery): the
+// span start itself, or column 0 where it lies left of the frame.
+int64_t FirstInFrame(const TSpan<3>& frameSpan) { return std::max<int64_t>(frameSpan.x, 0); }
+
+// How many span starts a row's spans read, from its first start on: every
+// start up to the first one past the frame, if the row reaches it.
+int64_t StartsRead(const TScanLine& row, int64_t start, int64_t last, int64_t length) {
+    return std::min((last - start) / length + 1, (int64_t{row.XRight} - start) / length) + 1;
+}
+
+// One row's lane of the span-start loop's results (span_starts.h), or none:
+// each getter gives the loop's value where it was decided, else the
+// formula's own, evaluated (and raising) there and then. The two are the
+// same float wherever the loop decides, so a row's frame and its errors do
+// not depend on which gave what.
+class TGivenStarts {
+public:
+    TGivenStarts() = default;
+    TGivenStarts(const TSpanStartLanes& lanes, int lane, int64_t count) : lanes_(&lanes), lane_(lane), count_(count) {}
+
+    // The running values at start j, if given.
+    bool Running(int64_t j, float (&values)[3]) const {
+        if (j >= count_) return false;
+        for (int i = 0; i < 3; ++i) values[i] = lanes_->running[i][At(j)];
+        return true;
+    }
+    // The texel of start j's perspective pixel, -1 where not decided.
+    int32_t Texel(int64_t j) const { return j < count_ ? lanes_->texels[At(j)] : -1; }
+    // StoredQuotient(tz, iz) of coordinate c at start j, its running values tz and iz.
+    float Quotient(int c, int64_t j, float tz, float iz) const {
+        const float given = j < count_ ? lanes_->quotients[c][At(j)] : kNone;
+        return std::isnan(given) ? StoredQuotient(tz, iz) : given;
+    }
+    // StoredDifferenceTimes(right, left, r) of coordinate c over the full span from start j.
+    float SpanStep(int c, int64_t j, float right, float left, float r) const {
+        const float given = j + 1 < count_ ? lanes_->spanSteps[c][At(j)] : kNone;
+        return std::isnan(given) ? StoredDifferenceTimes(right, left, r) : given;
+    }
+
+private:
+    static constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    size_t At(int64_t j) const { return static_cast<size_t>(j) * kStartRows + static_cast<size_t>(lane_); }
+
+    const TSpanStartLanes* lanes_ = nullptr;
+    int lane_ = 0;
+    int64_t count_ = 0;
+};
+
 // One row of the subdivided filler, from the span the row skeleton made of
 // its columns in the frame (the running values at span.x). The affine
 // columns of each span form a span of the affine filler's own, independent
@@ -86,31 +141,22 @@ void CheckFinite(const float (&values)[3]) {
 // affine groups, which draw them side by side with others, of this row and
 // the rows after it; before anything of the pass raises, DrawTableRows has
 // the groups draw what they hold, so the frame is that of drawing span
-// after span.
+// after span. The values of its span starts come from `given` where it
+// has them.
 class TSubdividedRow {
 public:
     TSubdividedRow(const TScanLine& row, int64_t spanLength, TSpanGroupsByLength<2>& affine)
         : row_(row), length_(spanLength), affine_(affine) {}
 
-    // A span whose running sums cannot overflow.
-    void Add(TSpan<3>& span) { Draw(span, false); }
-    void Flush() {}
-    // Any other.
-    void DrawChecked(TSpan<3>& span) { Draw(span, true); }
-
-private:
-    void Draw(const TSpan<3>& frameSpan, bool checked) {
-        const int64_t first = frameSpan.x, last = frameSpan.last;
-        const int64_t left = row_.XLeft, right = row_.XRight;
-        // The span that holds the first column in the frame, and the running values at its start.
-        int64_t s = left + (first - left) / length_ * length_;
-        float at[3] = {row_.LeftUZ, row_.LeftVZ, row_.LeftIZ};
-        if (s == first) {
-            std::copy(frameSpan.values, frameSpan.values + 3, at);
-        } else {
-            for (int i = 0; i < 3; ++i) at[i] = RepeatAdd(at[i], frameSpan.steps[i], static_cast<uint64_t>(s - left));
-        }
+    void Draw(const TSpan<3>& frameSpan, bool checked, const TGivenStarts& given = {}) {
+        // The span that holds the first column in the frame starts at x, with the running values there.
+        const int64_t first = FirstInFrame(frameSpan), last = frameSpan.last;
+        const int64_t right = row_.XRight;
+        int64_t s = frameSpan.x;
+        int64_t j = 0;  // s is the row's first start + j N
+        float at[3] = {frameSpan.values[0], frameSpan.values[1], frameSpan.values[2]};
         const float(&steps)[3] = frameSpan.steps;
+        const TColor* texels = &(*frameSpan.texture)[0][0];
         bool haveStart = false;  // uL and vL of the span at s, kept from the last span's uR and vR
         float uL = 0, vL = 0;
         float rFull = 0;
@@ -118,14 +164,20 @@ private:
 
         for (;;) {
             if (s >= first) {
-                // The span start: a perspective column, drawn by the perspective
+                // The span start: a perspective column, its texel decided with
+                // others' in the span-start loop, or drawn by the perspective
                 // filler's column loop (one column is too short for its vectors).
-                TSpan<3> start{frameSpan.pixels, frameSpan.texture, s, s, {at[0], at[1], at[2]},
-                               {steps[0], steps[1], steps[2]}};
-                if (checked)
-                    DrawPerspectiveColumns<true>(start);
-                else
-                    DrawPerspectiveColumns<false>(start);
+                const int32_t texel = given.Texel(j);
+                if (texel >= 0) {
+                    frameSpan.pixels[s] = texels[texel];
+                } else {
+                    TSpan<3> start{frameSpan.pixels, frameSpan.texture, s, s, {at[0], at[1], at[2]},
+                                   {steps[0], steps[1], steps[2]}};
+                    if (checked)
+                        DrawPerspectiveColumns<true>(start);
+                    else
+                        DrawPerspectiveColumns<false>(start);
+                }
             }
             const bool full = right - s >= length_;
             const int64_t end = full ? s + length_ : right;
@@ -142,16 +194,17 @@ private:
                     return;
                 }
                 // N = 1: the start's own checked addition has checked the next start's values.
-                Advance(at, steps, static_cast<uint64_t>(length_));
+                if (!given.Running(j + 1, at)) Advance(at, steps, static_cast<uint64_t>(length_));
                 haveStart = false;
                 s = end;
+                ++j;
                 continue;
             }
 
             // The affine set-up of the span, in the definition's order.
             float next[3] = {at[0], at[1], at[2]};
             if (full) {
-                Advance(next, steps, static_cast<uint64_t>(length_));
+                if (!given.Running(j + 1, next)) Advance(next, steps, static_cast<uint64_t>(length_));
                 CheckFinite(next);
             } else if (checked) {
                 float after[3] = {at[0], at[1], at[2]};
@@ -160,21 +213,22 @@ private:
             }
             // (set_up_formulas.h: each formula's 64-bit float, mostly from a double.)
             if (!haveStart) {
-                uL = StoredQuotient(at[0], at[2]);
-                vL = StoredQuotient(at[1], at[2]);
+                uL = given.Quotient(0, j, at[0], at[2]);
+                vL = given.Quotient(1, j, at[1], at[2]);
             }
-            const float uR = full ? StoredQuotient(next[0], next[2]) : StoredQuotient(row_.RightUZ, row_.RightIZ);
-            const float vR = full ? StoredQuotient(next[1], next[2]) : StoredQuotient(row_.RightVZ, row_.RightIZ);
-            float r;
+            const float uR = full ? given.Quotient(0, j + 1, next[0], next[2]) : StoredQuotient(row_.RightUZ, row_.RightIZ);
+            const float vR = full ? given.Quotient(1, j + 1, next[1], next[2]) : StoredQuotient(row_.RightVZ, row_.RightIZ);
+            float du, dv;
             if (full) {
                 if (!haveFull) rFull = StoredReciprocal(length_);
                 haveFull = true;
-                r = rFull;
+                du = given.SpanStep(0, j, uR, uL, rFull);
+                dv = given.SpanStep(1, j, vR, vL, rFull);
             } else {
-                r = StoredReciprocal(end - s);
+                const float r = StoredReciprocal(end - s);
+                du = StoredDifferenceTimes(uR, uL, r);
+                dv = StoredDifferenceTimes(vR, vL, r);
             }
-            const float du = StoredDifferenceTimes(uR, uL, r);
-            const float dv = StoredDifferenceTimes(vR, vL, r);
 
             // The affine columns in the frame, from uL and vL at s.
             TSpan<2> between{frameSpan.pixels, frameSpan.texture, std::max(s + 1, first), std::min(spanLast, last),
@@ -199,26 +253,129 @@ private:
             vL = vR;
             haveStart = true;
             s = end;
+            ++j;
         }
     }
 
+private:
     const TScanLine& row_;
     const int64_t length_;
     TSpanGroupsByLength<2>& affine_;
 };
 
+// Rows whose running sums cannot overflow in the frame, held until there are
+// kStartRows of them: the span-start loop then gives all their span starts
+// at once, and each row is drawn in turn as TSubdividedRow draws it. Nothing
+// reaches the frame before a row is drawn, so the rows after one that
+// raises are never reached.
+class TSubdividedRows {
+public:
+    TSubdividedRows(void (*startLoop)(TSpanStartLanes&), int64_t spanLength, TSpanGroupsByLength<2>& affine)
+        : startLoop_(spanLength > 1 ? startLoop : nullptr), length_(spanLength), affine_(affine) {}
+
+    // Whether rows are held (a span length of 1 has no spans to set up).
+    bool Holds() const { return startLoop_ != nullptr; }
+
+    void Hold(const TScanLine& row, const TSpan<3>& span) {
+        rows_[count_] = &row;
+        spans_[count_] = span;
+        if (++count_ == kStartRows) DrawHeld();
+    }
+
+    // Draws the rows held, one after the other.
+    void DrawHeld() {
+        const int rows = count_;
+        if (rows == 0) return;
+        count_ = 0;
+        TSpanStartLanes lanes{};
+        lanes.length = length_;
+        lanes.reciprocal = StoredReciprocal(length_);
+        lanes.starts = 1;
+        int64_t counts[kStartRows];
+        for (int r = 0; r < rows; ++r) {
+            const TSpan<3>& span = spans_[r];
+            for (int i = 0; i < 3; ++i) {
+                lanes.values[i][r] = span.values[i];
+                lanes.steps[i][r] = span.steps[i];
+            }
+            counts[r] = StartsRead(*rows_[r], span.x, span.last, length_);
+            lanes.starts = std::max(lanes.starts, counts[r]);
+        }
+        const size_t size = static_cast<size_t>(lanes.starts) * kStartRows;
+        if (floats_.size() < 7 * size) floats_.resize(7 * size);
+        if (texels_.size() < size) texels_.resize(size);
+        float* next = floats_.data();
+        for (float*& out : lanes.running) out = std::exchange(next, next + size);
+        for (float*& out : lanes.quotients) out = std::exchange(next, next + size);
+        for (float*& out : lanes.spanSteps) out = std::exchange(next, next + size);
+        lanes.texels = texels_.data();
+        startLoop_(lanes);
+        for (int r = 0; r < rows; ++r)
+            TSubdividedRow(*rows_[r], length_, affine_).Draw(spans_[r], false, TGivenStarts(lanes, r, counts[r]));
+    }
+
+    // For DrawTableRows: the rows held, then the affine groups, whatever the
+    // rows raise.
+    void Flush() {
+        try {
+            DrawHeld();
+        } catch (const EFloatError&) {
+            affine_.Flush();
+            throw;
+        }
+        affine_.Flush();
+    }
+
+private:
+    void (*const startLoop_)(TSpanStartLanes&);
+    const int64_t length_;
+    TSpanGroupsByLength<2>& affine_;
+    int count_ = 0;
+    const TScanLine* rows_[kStartRows]{};
+    TSpan<3> spans_[kStartRows]{};
+    std::vector<float> floats_;
+    std::vector<int32_t> texels_;
+};
+
+// The row skeleton's spans of one row: held with others where its sums
+// cannot overflow, drawn at once otherwise, after the rows held before it.
+class TSubdividedRowSpans {
+public:
+    TSubdividedRowSpans(const TScanLine& row, int64_t spanLength, TSubdividedRows& rows,
+                        TSpanGroupsByLength<2>& affine)
+        : row_(row), length_(spanLength), rows_(rows), affine_(affine) {}
+
+    // A span whose running sums cannot overflow.
+    void Add(TSpan<3>& span) {
+        if (rows_.Holds()) {
+            rows_.Hold(row_, span);
+        } else {
+            TSubdividedRow(row_, length_, affine_).Draw(span, false);
+        }
+    }
+    void Flush() { rows_.DrawHeld(); }
+    // Any other.
+    void DrawChecked(TSpan<3>& span) { TSubdividedRow(row_, length_, affine_).Draw(span, true); }
+
+private:
+    const TScanLine& row_;
+    const int64_t length_;
+    TSubdividedRows& rows_;
+    TSpanGroupsByLength<2>& affine_;
+};
+
 void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
-                       int64_t spanLength, TSpanGroupsByLength<2>& affine) {
+                       int64_t spanLength, TSubdividedRows& rows, TSpanGroupsByLength<2>& affine) {
     // The perspective filler's steps.
     const TPerspectiveSteps steps = PerspectiveRowSteps(row);
-    TSubdividedRow spans(row, spanLength, affine);
+    TSubdividedRowSpans spans(row, spanLength, rows, affine);
     DrawRowSpan<3>(
         row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {steps.duz, steps.dvz, steps.diz}, spans,
         [](const TSpan<3>& span, uint64_t additions) {
-            // The sums from the span start left of the frame lie between its values and these.
+            // From the span start at or left of the frame on.
             return SumsStayBelow(span, additions, kFiniteBound);
         },
-        [&](TSpan<3>& span) { spans.DrawChecked(span); });
+        [&](TSpan<3>& span) { spans.DrawChecked(span); }, spanLength);
 }
 
 }  // namespace
@@ -228,8 +385,9 @@ void DrawSubdivided(const TScanLine* table, TRaster& frame, const TTexture& text
     if (spanLength < 1) throw std::invalid_argument("The span length must be at least 1");
     // The full spans' affine columns, N - 1 of them, are grouped apart from the others.
     TSpanGroupsByLength<2> affine(loops.affine, int64_t{spanLength} - 1);
-    DrawTableRows(table, frame, affine, [&](const TScanLine& row, TColor* pixels, int32_t width, auto&) {
-        DrawSubdividedRow(row, pixels, width, texture, spanLength, affine);
+    TSubdividedRows rows(loops.spanStarts, spanLength, affine);
+    DrawTableRows(table, frame, rows, [&](const TScanLine& row, TColor* pixels, int32_t width, auto&) {
+        DrawSubdividedRow(row, pixels, width, texture, spanLength, rows, affine);
     });
 }
 
