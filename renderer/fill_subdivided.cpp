@@ -37,6 +37,14 @@
 // (affine's quotient stored as a float, perspective's kept at 64 bits), so
 // that pixel can differ wherever the float rounding of u/z ÷ 1/z crosses a
 // texel boundary; every span start's pixel is the perspective frame's.
+//
+// How it is drawn: rows whose sums cannot overflow in the frame are held
+// kStartRows at a time, and the span-start loop (span_starts.h) steps their
+// running values side by side and works out, at every span start, the
+// texel and the set-up's quotients and steps wherever it can prove them the
+// formulas' own; each row is then drawn alone, in order, taking those and
+// evaluating every formula left undecided in its place, so the frame and
+// the errors are those of drawing row after row.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

@@ -65,7 +65,9 @@ inline constexpr bool kSetUpInDouble = false;
 #endif
 
 // True, and q's float in `stored`, where step 5 proves it the float the
-// 64-bit formula stores.
+// 64-bit formula stores. The subdivided filler's span-start loop takes the
+// same test in vector lanes (StoredFloatsOrNaN, fill_loops.cpp), whatever
+// kSetUpInDouble says: change the two together.
 inline bool RoundsAsFormula(double q, float& stored) {
     const float f = static_cast<float>(q);
     if (!std::isfinite(f)) return false;
