@@ -85,6 +85,7 @@ const TFillLoops* Loops() {
     static const TFillLoops loops{hwy::TargetName(HWY_TARGET),
                                   {DrawAffineColumns<false>, nullptr, 1},
                                   {DrawPerspectiveColumns<false>, nullptr, 1},
+                                  nullptr,
                                   nullptr};
     return &loops;
 }
@@ -327,24 +328,32 @@ HWY_INLINE void StoreGroupColumn(DI di, hn::Vec<DI> index, const TColor* texels,
     }
 }
 
-// A group's spans, one column of every row per turn, over the columns all
-// of them have; the products as in DrawAffineSpan.
-void DrawAffineGroup(TSpan<2>* spans) {
-    const TGroupFloats df;
+// Columns k .. end - 1 of every row of a group, one column of every row per
+// turn, from u and v at column k (left at column end); the products as in
+// DrawAffineSpan.
+template <size_t kRows, class VF = hn::Vec<TGroupFloats>>
+HWY_INLINE void DrawAffineGroupColumns(VF& u, VF& v, VF du, VF dv, const TColor* texels,
+                                       TColor* const (&rows)[kRows], int64_t k, int64_t end) {
     const TGroupDoubles dd;
     const hn::Rebind<int32_t, TGroupDoubles> di;
+    for (; k < end; ++k) {
+        const auto tu = AffineTruncations(dd, hn::PromoteTo(dd, u));
+        const auto tv = AffineTruncations(dd, hn::PromoteTo(dd, v));
+        StoreGroupColumn(di, TexelIndices(di, tu, tv), texels, rows, k);
+        u = hn::Add(u, du);
+        v = hn::Add(v, dv);
+    }
+}
+
+// A group's spans over the columns all of them have.
+void DrawAffineGroup(TSpan<2>* spans) {
+    const TGroupFloats df;
     TGroupLanes<2> lanes(spans);
     const TColor* texels = &(*spans[0].texture)[0][0];
 
     auto u = hn::Load(df, lanes.values[0]), v = hn::Load(df, lanes.values[1]);
     const auto du = hn::Load(df, lanes.steps[0]), dv = hn::Load(df, lanes.steps[1]);
-    for (int64_t k = 0; k < lanes.common; ++k) {
-        const auto tu = AffineTruncations(dd, hn::PromoteTo(dd, u));
-        const auto tv = AffineTruncations(dd, hn::PromoteTo(dd, v));
-        StoreGroupColumn(di, TexelIndices(di, tu, tv), texels, lanes.pixels, k);
-        u = hn::Add(u, du);
-        v = hn::Add(v, dv);
-    }
+    DrawAffineGroupColumns(u, v, du, dv, texels, lanes.pixels, 0, lanes.common);
     hn::Store(u, df, lanes.values[0]);
     hn::Store(v, df, lanes.values[1]);
     lanes.Unpack(lanes.common, spans);
@@ -497,6 +506,51 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
     }
 }
 
+// StaysBelow (float_steps.h) in every lane, for a span's first values and
+// steps: the same double operations in the same order, NaN and infinities
+// failing the comparison as they do there. Change the two together.
+template <class DD>
+HWY_INLINE hn::Mask<DD> StaysBelowLanes(DD dd, hn::Vec<hn::Rebind<float, DD>> start,
+                                        hn::Vec<hn::Rebind<float, DD>> step, double steps, double bound) {
+    const auto sum = hn::Add(hn::Abs(hn::PromoteTo(dd, start)), hn::Mul(hn::Set(dd, steps), hn::Abs(hn::PromoteTo(dd, step))));
+    return hn::Lt(hn::Mul(sum, hn::Set(dd, 1.001)), hn::Set(dd, bound));
+}
+
+// Full spans of the rows of a group (span_starts.h), span after span: each
+// span start's pixel from its texel, then the span's N - 1 affine columns
+// from its set-up, as the subdivided filler sets it up, for the columns
+// DrawAffineGroup draws. Stops at the first span where a row's texel or
+// set-up is undecided or its affine sums fail the bound (the filler's
+// SumsStayBelow over the span's N - 1 additions): the filler draws that
+// span and the rest of each row, raising what they raise.
+int64_t DrawSpanStartGroup(const TSpanStartGroup& group) {
+    const TGroupFloats df;
+    const TGroupDoubles dd;
+    const hn::Rebind<int32_t, TGroupDoubles> di;
+    constexpr size_t kRows = hn::MaxLanes(dd);
+    const TSpanStartLanes& lanes = *group.lanes;
+    const TColor* texels = &(*group.texture)[0][0];
+    TColor* rows[kRows];
+    for (size_t r = 0; r < kRows; ++r) rows[r] = group.pixels[r];
+    const int64_t n = lanes.length;
+    const double additions = static_cast<double>(n - 1);
+    int64_t j = group.from;
+    for (int64_t k = 0; j < group.to; ++j, k += n) {
+        const size_t at = static_cast<size_t>(j) * kStartRows + static_cast<size_t>(group.lane);
+        const auto du = hn::LoadU(df, lanes.spanSteps[0] + at), dv = hn::LoadU(df, lanes.spanSteps[1] + at);
+        // The first affine column's u and v: AddStored(uL, du), whose overflow the bound rules out.
+        auto u = hn::Add(hn::LoadU(df, lanes.quotients[0] + at), du);
+        auto v = hn::Add(hn::LoadU(df, lanes.quotients[1] + at), dv);
+        const auto start = hn::LoadU(di, lanes.texels + at);
+        const auto ready = hn::And(StaysBelowLanes(dd, u, du, additions, group.affineBound),
+                                   StaysBelowLanes(dd, v, dv, additions, group.affineBound));
+        if (!hn::AllTrue(dd, ready) || !hn::AllFalse(di, hn::Lt(start, hn::Zero(di)))) break;
+        StoreGroupColumn(di, start, texels, rows, k);
+        DrawAffineGroupColumns(u, v, du, dv, texels, rows, k + 1, k + n);
+    }
+    return j;
+}
+
 #endif  // HWY_TARGET != HWY_WASM
 
 // WebAssembly's vectors draw affine rows slower than the plain loop in V8
@@ -512,9 +566,9 @@ const TFillLoops* Loops() {
                                                 : TSpanLoops<2>{DrawAffineColumns<false>, nullptr, 1},
                                   {DrawPerspectiveSpan, DrawPerspectiveGroup, kRows},
 #if HWY_TARGET != HWY_WASM
-                                  DrawSpanStarts
+                                  DrawSpanStarts, DrawSpanStartGroup
 #else
-                                  nullptr
+                                  nullptr, nullptr
 #endif
     };
     return &loops;
@@ -543,6 +597,7 @@ TFillLoops RowByRow(const TFillLoops& loops) {
     alone.affine.groupRows = 1;
     alone.perspective.groupRows = 1;
     alone.spanStarts = nullptr;
+    alone.spanStartGroup = nullptr;
     return alone;
 }
 

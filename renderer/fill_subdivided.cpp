@@ -156,13 +156,24 @@ public:
     TSubdividedRow(const TScanLine& row, int64_t spanLength, TSpanGroupsByLength<2>& affine)
         : row_(row), length_(spanLength), affine_(affine) {}
 
-    void Draw(const TSpan<3>& frameSpan, bool checked, const TGivenStarts& given = {}) {
+    // kChecked: the span's sums may overflow (the row skeleton's checked span).
+    // Only the spans from start `from` (given: its running values) up to
+    // start `to`, exclusive.
+    template <bool kChecked>
+    void Draw(const TSpan<3>& frameSpan, const TGivenStarts& given = {}, int64_t from = 0,
+              int64_t to = std::numeric_limits<int64_t>::max()) {
         // The span that holds the first column in the frame starts at x, with the running values there.
         const int64_t first = FirstInFrame(frameSpan), last = frameSpan.last;
         const int64_t right = row_.XRight;
-        int64_t s = frameSpan.x;
-        int64_t j = 0;  // s is the row's first start + j N
+        int64_t j = from;  // s is the row's first start + j N
+        int64_t s = frameSpan.x + j * length_;
         float at[3] = {frameSpan.values[0], frameSpan.values[1], frameSpan.values[2]};
+        if (j > 0) {
+            // Resumed after spans drawn side by side: nothing is left where
+            // they reached the frame's end (the row would have ended there).
+            if (s > last) return;
+            if (!given.Running(j, at)) throw std::logic_error("A subdivided row resumed at a start not given");
+        }
         const float(&steps)[3] = frameSpan.steps;
         const TColor* texels = &(*frameSpan.texture)[0][0];
         bool haveStart = false;  // uL and vL of the span at s, kept from the last span's uR and vR
@@ -170,7 +181,7 @@ public:
         float rFull = 0;
         bool haveFull = false;
 
-        for (;;) {
+        while (j < to) {
             if (s >= first) {
                 // The span start: a perspective column, its texel decided with
                 // others' in the span-start loop, or drawn by the perspective
@@ -181,10 +192,7 @@ public:
                 } else {
                     TSpan<3> start{frameSpan.pixels, frameSpan.texture, s, s, {at[0], at[1], at[2]},
                                    {steps[0], steps[1], steps[2]}};
-                    if (checked)
-                        DrawPerspectiveColumns<true>(start);
-                    else
-                        DrawPerspectiveColumns<false>(start);
+                    DrawPerspectiveColumns<kChecked>(start);
                 }
             }
             const bool full = right - s >= length_;
@@ -194,7 +202,7 @@ public:
                 // No affine column in the frame (or none at all: N = 1).
                 if (!full || s >= last) {
                     // The last span start in the frame: the sums up to the frame's end remain to check.
-                    if (checked) {
+                    if (kChecked) {
                         float after[3] = {at[0], at[1], at[2]};
                         Advance(after, steps, static_cast<uint64_t>(last - s) + 1);
                         CheckFinite(after);
@@ -214,7 +222,7 @@ public:
             if (full) {
                 if (!given.Running(j + 1, next)) Advance(next, steps, static_cast<uint64_t>(length_));
                 CheckFinite(next);
-            } else if (checked) {
+            } else if (kChecked) {
                 float after[3] = {at[0], at[1], at[2]};
                 Advance(after, steps, static_cast<uint64_t>(last - s) + 1);
                 CheckFinite(after);
@@ -278,8 +286,12 @@ private:
 // raises are never reached.
 class TSubdividedRows {
 public:
-    TSubdividedRows(void (*startLoop)(TSpanStartLanes&), int64_t spanLength, TSpanGroupsByLength<2>& affine)
-        : startLoop_(spanLength > 1 ? startLoop : nullptr), length_(spanLength), affine_(affine) {}
+    TSubdividedRows(const TFillLoops& loops, int64_t spanLength, TSpanGroupsByLength<2>& affine)
+        : startLoop_(spanLength > 1 ? loops.spanStarts : nullptr),
+          groupLoop_(loops.affine.groupRows > 1 ? loops.spanStartGroup : nullptr),
+          groupRows_(loops.affine.groupRows),
+          length_(spanLength),
+          affine_(affine) {}
 
     // Whether rows are held (a span length of 1 has no spans to set up).
     bool Holds() const { return startLoop_ != nullptr; }
@@ -318,8 +330,31 @@ public:
         for (float*& out : lanes.spanSteps) out = std::exchange(next, next + size);
         lanes.texels = texels_.data();
         startLoop_(lanes);
-        for (int r = 0; r < rows; ++r)
-            TSubdividedRow(*rows_[r], length_, affine_).Draw(spans_[r], false, TGivenStarts(lanes, r, counts[r]));
+        DrawFullSpans(lanes, rows);
+        // Each row in turn: the spans before those drawn side by side, then
+        // those after them.
+        int r = 0;
+        bool before = true;
+        try {
+            for (; r < rows; ++r) {
+                TSubdividedRow row(*rows_[r], length_, affine_);
+                const TGivenStarts given(lanes, r, counts[r]);
+                before = true;
+                row.Draw<false>(spans_[r], given, 0, drawn_[r].from);
+                before = false;
+                row.Draw<false>(spans_[r], given, drawn_[r].to);
+            }
+        } catch (const EFloatError&) {
+            // What was drawn side by side past the error, of this row (if it
+            // raised before) and of the rows after it, goes back to the
+            // black the pass cleared the frame to.
+            for (int p = before ? r : r + 1; p < rows; ++p) {
+                const int64_t x = spans_[p].x;
+                std::fill(spans_[p].pixels + x + drawn_[p].from * length_, spans_[p].pixels + x + drawn_[p].to * length_,
+                          TColor{0});
+            }
+            throw;
+        }
     }
 
     // For DrawTableRows: the rows held, then the affine groups, whatever the
@@ -335,7 +370,43 @@ public:
     }
 
 private:
+    // The starts j from .. to - 1 of a row whose spans were drawn side by side.
+    struct TDrawn {
+        int64_t from = 0, to = 0;
+    };
+
+    // Rows side by side, the affine groups' number of rows at a time: their
+    // full spans in the frame from the first start in the frame on, as far as
+    // every row's set-up is given and its sums stay in the affine bound
+    // (nothing of them raises). Nothing else of the rows is drawn here.
+    void DrawFullSpans(const TSpanStartLanes& lanes, int rows) {
+        for (int r = 0; r < rows; ++r) drawn_[r] = {};
+        if (groupLoop_ == nullptr) return;
+        for (int r0 = 0; r0 + groupRows_ <= rows; r0 += groupRows_) {
+            TSpanStartGroup group{&lanes, r0, 0, std::numeric_limits<int64_t>::max(), {}, nullptr, kAffineBound};
+            for (int r = r0; r < r0 + groupRows_; ++r) {
+                const TSpan<3>& span = spans_[r];
+                const int64_t x = span.x;
+                group.from = std::max<int64_t>(group.from, x < FirstInFrame(span) ? 1 : 0);
+                // Span j is full up to XRight, and in the frame up to its last column.
+                group.to = std::min({group.to, (int64_t{rows_[r]->XRight} - x) / length_, (span.last + 1 - x) / length_});
+            }
+            // A start next to a texel boundary (as at an edge of u = 0, where
+            // rows begin) leaves its texel to the row's own span loop.
+            for (int r = r0; r < r0 + groupRows_ && group.from < group.to; ++r)
+                if (TGivenStarts(lanes, r, group.to).Texel(group.from) < 0) ++group.from;
+            if (group.to <= group.from) continue;
+            for (int r = r0; r < r0 + groupRows_; ++r)
+                group.pixels[r - r0] = spans_[r].pixels + spans_[r].x + group.from * length_;
+            group.texture = spans_[r0].texture;
+            const int64_t to = groupLoop_(group);
+            for (int r = r0; r < r0 + groupRows_; ++r) drawn_[r] = {group.from, to};
+        }
+    }
+
     void (*const startLoop_)(TSpanStartLanes&);
+    int64_t (*const groupLoop_)(const TSpanStartGroup&);
+    const int groupRows_;
     const int64_t length_;
     TSpanGroupsByLength<2>& affine_;
     int count_ = 0;
@@ -343,6 +414,7 @@ private:
     TSpan<3> spans_[kStartRows]{};
     std::vector<float> floats_;
     std::vector<int32_t> texels_;
+    TDrawn drawn_[kStartRows];
 };
 
 // The row skeleton's spans of one row: held with others where its sums
@@ -358,12 +430,12 @@ public:
         if (rows_.Holds()) {
             rows_.Hold(row_, span);
         } else {
-            TSubdividedRow(row_, length_, affine_).Draw(span, false);
+            TSubdividedRow(row_, length_, affine_).Draw<false>(span);
         }
     }
     void Flush() { rows_.DrawHeld(); }
     // Any other.
-    void DrawChecked(TSpan<3>& span) { TSubdividedRow(row_, length_, affine_).Draw(span, true); }
+    void DrawChecked(TSpan<3>& span) { TSubdividedRow(row_, length_, affine_).Draw<true>(span); }
 
 private:
     const TScanLine& row_;
@@ -393,7 +465,7 @@ void DrawSubdivided(const TScanLine* table, TRaster& frame, const TTexture& text
     if (spanLength < 1) throw std::invalid_argument("The span length must be at least 1");
     // The full spans' affine columns, N - 1 of them, are grouped apart from the others.
     TSpanGroupsByLength<2> affine(loops.affine, int64_t{spanLength} - 1);
-    TSubdividedRows rows(loops.spanStarts, spanLength, affine);
+    TSubdividedRows rows(loops, spanLength, affine);
     DrawTableRows(table, frame, rows, [&](const TScanLine& row, TColor* pixels, int32_t width, auto&) {
         DrawSubdividedRow(row, pixels, width, texture, spanLength, rows, affine);
     });

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "span.h"  // TColor, TTexture, kMaxGroupRows
+
 namespace texmap {
 
 // The most rows the span-start loop takes at once (a loop with fewer lanes
@@ -40,6 +42,19 @@ struct TSpanStartLanes {
     float* spanSteps[2];  // StoredDifferenceTimes(uR, uL, reciprocal) of the full span from s_j to s_j+1, for u and
                           // v (undecided where an end is)
     int32_t* texels;      // the texel of the perspective pixel at s_j, as an index into the texture's colours
+};
+
+// Rows lane .. lane + k - 1 of a TSpanStartLanes (k the affine group's
+// rows), for the full spans from start `from` to `to` - 1 of each, all in
+// the frame and all of the filler's rows' own spans (DrawSpanStartGroup,
+// fill_loops.cpp). pixels: each row's column s_from.
+struct TSpanStartGroup {
+    const TSpanStartLanes* lanes;
+    int lane;
+    int64_t from, to;
+    TColor* pixels[kMaxGroupRows];
+    const TTexture* texture;
+    double affineBound;  // the affine filler's bound of its unchecked loops (fill_row.h)
 };
 
 }  // namespace texmap
