@@ -9,6 +9,7 @@
 
 #include <hwy/highway.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -448,59 +449,78 @@ HWY_INLINE hn::Vec<DD> StoredFloatsOrNaN(DD dd, hn::Vec<DD> q) {
     return hn::IfThenElse(hn::Lt(bound, half), fd, hn::Set(dd, std::numeric_limits<double>::quiet_NaN()));
 }
 
-// The span starts of rows side by side (span_starts.h), a float vector of
-// rows at a time, each half of it in doubles for the divisions: at every
-// start the texel as DrawPerspectiveGroup decides it (all lanes of a half or
-// none), the two quotients StoredQuotient takes, and the steps of the full
-// span that ends there; then N additions to the next start, the same
-// rounded float additions as every column of the perspective filler.
+// The span starts of rows side by side (span_starts.h), float vectors of
+// rows at a time. First the running values: from each start to the next, N
+// additions, the same rounded float additions as every column of the
+// perspective filler; two vectors of rows at once, so that each addition's
+// wait for the one before it is spent on the other's. Then at every start,
+// each half vector of rows in doubles for the divisions: the texel as
+// DrawPerspectiveGroup decides it (all lanes of a half or none), the two
+// quotients StoredQuotient takes, and the steps of the full span that ends
+// there.
 void DrawSpanStarts(TSpanStartLanes& lanes) {
-    const hn::CappedTag<float, kStartRows> df;
+    const hn::CappedTag<float, kStartRows / 2> df;
     const hn::Half<decltype(df)> dh;
     const hn::Rebind<double, decltype(dh)> dd;
     const hn::Rebind<int32_t, decltype(dd)> di;
     constexpr size_t kLanes = hn::MaxLanes(df), kHalf = hn::MaxLanes(dh);
-    const auto k127 = hn::Set(dd, 127.0);
-    const auto r = hn::Set(dd, double{lanes.reciprocal});
-    const auto undecided = hn::Set(di, -1);
-    for (size_t b = 0; b < kStartRows; b += kLanes) {
+    static_assert(kStartRows % (2 * kLanes) == 0);
+    for (size_t b = 0; b < kStartRows; b += 2 * kLanes) {
+        const size_t c = b + kLanes;
         auto uz = hn::LoadU(df, lanes.values[0] + b), vz = hn::LoadU(df, lanes.values[1] + b),
              iz = hn::LoadU(df, lanes.values[2] + b);
+        auto uzc = hn::LoadU(df, lanes.values[0] + c), vzc = hn::LoadU(df, lanes.values[1] + c),
+             izc = hn::LoadU(df, lanes.values[2] + c);
         const auto duz = hn::LoadU(df, lanes.steps[0] + b), dvz = hn::LoadU(df, lanes.steps[1] + b),
                    diz = hn::LoadU(df, lanes.steps[2] + b);
-        for (int64_t j = 0; j < lanes.starts; ++j) {
-            const size_t at = static_cast<size_t>(j) * kStartRows + b;
-            hn::StoreU(uz, df, lanes.running[0] + at);
-            hn::StoreU(vz, df, lanes.running[1] + at);
-            hn::StoreU(iz, df, lanes.running[2] + at);
-            for (size_t h = 0; h < kLanes; h += kHalf) {
-                const auto uzd = hn::PromoteTo(dd, h == 0 ? hn::LowerHalf(dh, uz) : hn::UpperHalf(dh, uz));
-                const auto vzd = hn::PromoteTo(dd, h == 0 ? hn::LowerHalf(dh, vz) : hn::UpperHalf(dh, vz));
-                const auto izd = hn::PromoteTo(dd, h == 0 ? hn::LowerHalf(dh, iz) : hn::UpperHalf(dh, iz));
-                const auto scale = hn::Div(k127, izd);
-                hn::Vec<decltype(di)> tu, tv;
-                const bool decided = DecideTruncations(dd, hn::Mul(uzd, scale), hn::Mul(vzd, scale), tu, tv);
-                hn::StoreU(decided ? TexelIndices(di, tu, tv) : undecided, di, lanes.texels + at + h);
-                const auto u = StoredFloatsOrNaN(dd, hn::Div(uzd, izd));
-                const auto v = StoredFloatsOrNaN(dd, hn::Div(vzd, izd));
-                hn::StoreU(hn::DemoteTo(dh, u), dh, lanes.quotients[0] + at + h);
-                hn::StoreU(hn::DemoteTo(dh, v), dh, lanes.quotients[1] + at + h);
-                if (j > 0) {
-                    // The span from start j - 1 to here: (uR - uL) × r, NaN where an end is.
-                    const size_t before = at + h - kStartRows;
-                    const auto uL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[0] + before));
-                    const auto vL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[1] + before));
-                    hn::StoreU(hn::DemoteTo(dh, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(u, uL), r))), dh,
-                               lanes.spanSteps[0] + before);
-                    hn::StoreU(hn::DemoteTo(dh, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(v, vL), r))), dh,
-                               lanes.spanSteps[1] + before);
-                }
-            }
+        const auto duzc = hn::LoadU(df, lanes.steps[0] + c), dvzc = hn::LoadU(df, lanes.steps[1] + c),
+                   dizc = hn::LoadU(df, lanes.steps[2] + c);
+        for (int64_t j = 0;; ++j) {
+            const size_t at = static_cast<size_t>(j) * kStartRows;
+            hn::StoreU(uz, df, lanes.running[0] + at + b);
+            hn::StoreU(vz, df, lanes.running[1] + at + b);
+            hn::StoreU(iz, df, lanes.running[2] + at + b);
+            hn::StoreU(uzc, df, lanes.running[0] + at + c);
+            hn::StoreU(vzc, df, lanes.running[1] + at + c);
+            hn::StoreU(izc, df, lanes.running[2] + at + c);
             if (j + 1 == lanes.starts) break;
             for (int64_t k = 0; k < lanes.length; ++k) {
                 uz = hn::Add(uz, duz);
                 vz = hn::Add(vz, dvz);
                 iz = hn::Add(iz, diz);
+                uzc = hn::Add(uzc, duzc);
+                vzc = hn::Add(vzc, dvzc);
+                izc = hn::Add(izc, dizc);
+            }
+        }
+    }
+
+    const auto k127 = hn::Set(dd, 127.0);
+    const auto r = hn::Set(dd, double{lanes.reciprocal});
+    const auto undecided = hn::Set(di, -1);
+    for (int64_t j = 0; j < lanes.starts; ++j) {
+        for (size_t h = 0; h < kStartRows; h += kHalf) {
+            const size_t at = static_cast<size_t>(j) * kStartRows + h;
+            const auto uz = hn::PromoteTo(dd, hn::LoadU(dh, lanes.running[0] + at));
+            const auto vz = hn::PromoteTo(dd, hn::LoadU(dh, lanes.running[1] + at));
+            const auto iz = hn::PromoteTo(dd, hn::LoadU(dh, lanes.running[2] + at));
+            const auto scale = hn::Div(k127, iz);
+            hn::Vec<decltype(di)> tu, tv;
+            const bool decided = DecideTruncations(dd, hn::Mul(uz, scale), hn::Mul(vz, scale), tu, tv);
+            hn::StoreU(decided ? TexelIndices(di, tu, tv) : undecided, di, lanes.texels + at);
+            const auto u = StoredFloatsOrNaN(dd, hn::Div(uz, iz));
+            const auto v = StoredFloatsOrNaN(dd, hn::Div(vz, iz));
+            hn::StoreU(hn::DemoteTo(dh, u), dh, lanes.quotients[0] + at);
+            hn::StoreU(hn::DemoteTo(dh, v), dh, lanes.quotients[1] + at);
+            if (j > 0) {
+                // The span from start j - 1 to here: (uR - uL) × r, NaN where an end is.
+                const size_t before = at - kStartRows;
+                const auto uL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[0] + before));
+                const auto vL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[1] + before));
+                hn::StoreU(hn::DemoteTo(dh, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(u, uL), r))), dh,
+                           lanes.spanSteps[0] + before);
+                hn::StoreU(hn::DemoteTo(dh, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(v, vL), r))), dh,
+                           lanes.spanSteps[1] + before);
             }
         }
     }
@@ -518,11 +538,14 @@ HWY_INLINE hn::Mask<DD> StaysBelowLanes(DD dd, hn::Vec<hn::Rebind<float, DD>> st
 
 // Full spans of the rows of a group (span_starts.h), span after span: each
 // span start's pixel from its texel, then the span's N - 1 affine columns
-// from its set-up, as the subdivided filler sets it up, for the columns
-// DrawAffineGroup draws. Stops at the first span where a row's texel or
-// set-up is undecided or its affine sums fail the bound (the filler's
-// SumsStayBelow over the span's N - 1 additions): the filler draws that
-// span and the rest of each row, raising what they raise.
+// from its set-up as the subdivided filler sets it up, for the columns
+// DrawAffineGroup draws. Row r's spans are those from from[r] to to[r] - 1;
+// where a row has no span j, its lane draws into the scratch columns, so
+// that rows of different lengths share the loop. Stops at the first span
+// where a row's set-up is undecided, its start's texel would raise, or its
+// affine sums fail the bound (the filler's SumsStayBelow over the span's
+// N - 1 additions): the filler draws that span and the rest of each row,
+// raising what they raise.
 int64_t DrawSpanStartGroup(const TSpanStartGroup& group) {
     const TGroupFloats df;
     const TGroupDoubles dd;
@@ -530,23 +553,60 @@ int64_t DrawSpanStartGroup(const TSpanStartGroup& group) {
     constexpr size_t kRows = hn::MaxLanes(dd);
     const TSpanStartLanes& lanes = *group.lanes;
     const TColor* texels = &(*group.texture)[0][0];
-    TColor* rows[kRows];
-    for (size_t r = 0; r < kRows; ++r) rows[r] = group.pixels[r];
     const int64_t n = lanes.length;
     const double additions = static_cast<double>(n - 1);
-    int64_t j = group.from;
-    for (int64_t k = 0; j < group.to; ++j, k += n) {
+    int64_t from = group.from[0], to = group.to[0];
+    alignas(32) double fromLanes[kRows], toLanes[kRows];
+    alignas(16) int32_t fromIndices[kRows], toIndices[kRows];
+    for (size_t r = 0; r < kRows; ++r) {
+        from = std::min(from, group.from[r]);
+        to = std::max(to, group.to[r]);
+        fromLanes[r] = static_cast<double>(group.from[r]);
+        toLanes[r] = static_cast<double>(group.to[r]);
+        fromIndices[r] = static_cast<int32_t>(group.from[r]);
+        toIndices[r] = static_cast<int32_t>(group.to[r]);
+    }
+    const auto fromD = hn::Load(dd, fromLanes), toD = hn::Load(dd, toLanes);
+    const auto fromI = hn::Load(di, fromIndices), toI = hn::Load(di, toIndices);
+    int64_t j = from;
+    for (; j < to; ++j) {
         const size_t at = static_cast<size_t>(j) * kStartRows + static_cast<size_t>(group.lane);
+        TColor* rows[kRows];
+        for (size_t r = 0; r < kRows; ++r)
+            rows[r] = j >= group.from[r] && j < group.to[r] ? group.pixels[r] + (group.firstStart[r] + j * n)
+                                                           : group.scratch;
+        const auto jd = hn::Set(dd, static_cast<double>(j));
+        const auto ji = hn::Set(di, static_cast<int32_t>(j));
+        const auto idle = hn::Or(hn::Lt(jd, fromD), hn::Not(hn::Lt(jd, toD)));
         const auto du = hn::LoadU(df, lanes.spanSteps[0] + at), dv = hn::LoadU(df, lanes.spanSteps[1] + at);
         // The first affine column's u and v: AddStored(uL, du), whose overflow the bound rules out.
         auto u = hn::Add(hn::LoadU(df, lanes.quotients[0] + at), du);
         auto v = hn::Add(hn::LoadU(df, lanes.quotients[1] + at), dv);
-        const auto start = hn::LoadU(di, lanes.texels + at);
         const auto ready = hn::And(StaysBelowLanes(dd, u, du, additions, group.affineBound),
                                    StaysBelowLanes(dd, v, dv, additions, group.affineBound));
-        if (!hn::AllTrue(dd, ready) || !hn::AllFalse(di, hn::Lt(start, hn::Zero(di)))) break;
-        StoreGroupColumn(di, start, texels, rows, k);
-        DrawAffineGroupColumns(u, v, du, dv, texels, rows, k + 1, k + n);
+        if (!hn::AllTrue(dd, hn::Or(idle, ready))) break;
+        // (An idle lane's texel is any index: it reaches only the scratch columns.)
+        auto start = hn::IfThenElseZero(hn::And(hn::Not(hn::Lt(ji, fromI)), hn::Lt(ji, toI)),
+                                        hn::LoadU(di, lanes.texels + at));
+        if (!hn::AllFalse(di, hn::Lt(start, hn::Zero(di)))) [[unlikely]] {
+            // A start's texel left undecided (next to a texel boundary, as at
+            // an edge of u = 0): the exact formula, as DrawGroupColumnExactly
+            // takes it; where it would raise, the span is the filler's.
+            alignas(16) int32_t indices[kRows];
+            hn::Store(start, di, indices);
+            bool exact = true;
+            for (size_t r = 0; r < kRows && exact; ++r) {
+                if (indices[r] >= 0) continue;
+                const float uz = lanes.running[0][at + r], vz = lanes.running[1][at + r], iz = lanes.running[2][at + r];
+                int32_t tu, tv;
+                exact = PerspectiveTexelExactWithoutError(uz, iz, tu) && PerspectiveTexelExactWithoutError(vz, iz, tv);
+                if (exact) indices[r] = tu * kTextureSize + tv;
+            }
+            if (!exact) break;
+            start = hn::Load(di, indices);
+        }
+        StoreGroupColumn(di, start, texels, rows, 0);
+        DrawAffineGroupColumns(u, v, du, dv, texels, rows, 1, n);
     }
     return j;
 }

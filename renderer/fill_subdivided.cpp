@@ -46,6 +46,7 @@
 // evaluating every formula left undecided in its place, so the frame and
 // the errors are those of drawing row after row.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -98,10 +99,26 @@ void CheckFinite(const float (&values)[3]) {
 // span start itself, or column 0 where it lies left of the frame.
 int64_t FirstInFrame(const TSpan<3>& frameSpan) { return std::max<int64_t>(frameSpan.x, 0); }
 
+// Whole spans of N columns in a count of columns (>= 0): a shift where N is
+// a power of two (every span length the page offers), which the rows' many
+// counts would otherwise each wait a division for.
+class TSpanCount {
+public:
+    explicit TSpanCount(int64_t length)
+        : length_(length),
+          shift_(std::has_single_bit(static_cast<uint64_t>(length)) ? std::countr_zero(static_cast<uint64_t>(length))
+                                                                     : -1) {}
+    int64_t operator()(int64_t columns) const { return shift_ >= 0 ? columns >> shift_ : columns / length_; }
+
+private:
+    int64_t length_;
+    int shift_;
+};
+
 // How many span starts a row's spans read, from its first start on: every
 // start up to the first one past the frame, if the row reaches it.
-int64_t StartsRead(const TScanLine& row, int64_t start, int64_t last, int64_t length) {
-    return std::min((last - start) / length + 1, (int64_t{row.XRight} - start) / length) + 1;
+int64_t StartsRead(const TScanLine& row, int64_t start, int64_t last, const TSpanCount& spans) {
+    return std::min(spans(last - start) + 1, spans(int64_t{row.XRight} - start)) + 1;
 }
 
 // One row's lane of the span-start loop's results (span_starts.h), or none:
@@ -287,13 +304,19 @@ private:
 class TSubdividedRows {
 public:
     TSubdividedRows(const TFillLoops& loops, int64_t spanLength, TSpanGroupsByLength<2>& affine)
-        : startLoop_(spanLength > 1 ? loops.spanStarts : nullptr),
+        : startLoop_(spanLength > 1 && spanLength <= kMostSteppedColumns ? loops.spanStarts : nullptr),
           groupLoop_(loops.affine.groupRows > 1 ? loops.spanStartGroup : nullptr),
           groupRows_(loops.affine.groupRows),
           length_(spanLength),
+          spanCount_(spanLength),
           affine_(affine) {}
 
-    // Whether rows are held (a span length of 1 has no spans to set up).
+    // Whether rows are held: a span length of 1 has no spans to set up, and
+    // a long span's running values are carried to its end faster by the
+    // exact fast-forward of each row's own (Advance) than by N additions in
+    // lanes, which for rows billions of columns long would not end in time.
+    static constexpr int64_t kMostSteppedColumns = 1024;
+
     bool Holds() const { return startLoop_ != nullptr; }
 
     void Hold(const TScanLine& row, const TSpan<3>& span) {
@@ -318,7 +341,7 @@ public:
                 lanes.values[i][r] = span.values[i];
                 lanes.steps[i][r] = span.steps[i];
             }
-            counts[r] = StartsRead(*rows_[r], span.x, span.last, length_);
+            counts[r] = StartsRead(*rows_[r], span.x, span.last, spanCount_);
             lanes.starts = std::max(lanes.starts, counts[r]);
         }
         const size_t size = static_cast<size_t>(lanes.starts) * kStartRows;
@@ -350,8 +373,8 @@ public:
             // black the pass cleared the frame to.
             for (int p = before ? r : r + 1; p < rows; ++p) {
                 const int64_t x = spans_[p].x;
-                std::fill(spans_[p].pixels + x + drawn_[p].from * length_, spans_[p].pixels + x + drawn_[p].to * length_,
-                          TColor{0});
+                std::fill(spans_[p].pixels + (x + drawn_[p].from * length_),
+                          spans_[p].pixels + (x + drawn_[p].to * length_), TColor{0});
             }
             throw;
         }
@@ -382,25 +405,38 @@ private:
     void DrawFullSpans(const TSpanStartLanes& lanes, int rows) {
         for (int r = 0; r < rows; ++r) drawn_[r] = {};
         if (groupLoop_ == nullptr) return;
-        for (int r0 = 0; r0 + groupRows_ <= rows; r0 += groupRows_) {
-            TSpanStartGroup group{&lanes, r0, 0, std::numeric_limits<int64_t>::max(), {}, nullptr, kAffineBound};
-            for (int r = r0; r < r0 + groupRows_; ++r) {
+        if (scratch_.size() < static_cast<size_t>(length_)) scratch_.resize(static_cast<size_t>(length_));
+        for (int r0 = 0; r0 < rows; r0 += groupRows_) {
+            // (Each field set, not the whole cleared: this runs for every few rows.)
+            TSpanStartGroup group;
+            group.lanes = &lanes;
+            group.lane = r0;
+            group.scratch = scratch_.data();
+            group.texture = spans_[r0].texture;
+            group.affineBound = kAffineBound;
+            for (int r = 0; r < groupRows_; ++r) {
+                group.from[r] = group.to[r] = group.firstStart[r] = 0;
+                group.pixels[r] = nullptr;
+            }
+            bool any = false;
+            for (int r = r0; r < r0 + groupRows_ && r < rows; ++r) {
                 const TSpan<3>& span = spans_[r];
                 const int64_t x = span.x;
-                group.from = std::max<int64_t>(group.from, x < FirstInFrame(span) ? 1 : 0);
+                const int64_t from = x < FirstInFrame(span) ? 1 : 0;
                 // Span j is full up to XRight, and in the frame up to its last column.
-                group.to = std::min({group.to, (int64_t{rows_[r]->XRight} - x) / length_, (span.last + 1 - x) / length_});
+                const int64_t to = std::min(spanCount_(int64_t{rows_[r]->XRight} - x), spanCount_(span.last + 1 - x));
+                group.from[r - r0] = from;
+                group.to[r - r0] = std::max(from, to);
+                group.pixels[r - r0] = span.pixels;
+                group.firstStart[r - r0] = x;
+                any = any || to > from;
             }
-            // A start next to a texel boundary (as at an edge of u = 0, where
-            // rows begin) leaves its texel to the row's own span loop.
-            for (int r = r0; r < r0 + groupRows_ && group.from < group.to; ++r)
-                if (TGivenStarts(lanes, r, group.to).Texel(group.from) < 0) ++group.from;
-            if (group.to <= group.from) continue;
-            for (int r = r0; r < r0 + groupRows_; ++r)
-                group.pixels[r - r0] = spans_[r].pixels + spans_[r].x + group.from * length_;
-            group.texture = spans_[r0].texture;
-            const int64_t to = groupLoop_(group);
-            for (int r = r0; r < r0 + groupRows_; ++r) drawn_[r] = {group.from, to};
+            if (!any) continue;
+            const int64_t stop = groupLoop_(group);
+            for (int r = r0; r < r0 + groupRows_ && r < rows; ++r) {
+                const int64_t from = group.from[r - r0];
+                drawn_[r] = {from, std::max(from, std::min(stop, group.to[r - r0]))};
+            }
         }
     }
 
@@ -408,12 +444,14 @@ private:
     int64_t (*const groupLoop_)(const TSpanStartGroup&);
     const int groupRows_;
     const int64_t length_;
+    const TSpanCount spanCount_;
     TSpanGroupsByLength<2>& affine_;
     int count_ = 0;
     const TScanLine* rows_[kStartRows]{};
     TSpan<3> spans_[kStartRows]{};
     std::vector<float> floats_;
     std::vector<int32_t> texels_;
+    std::vector<TColor> scratch_;
     TDrawn drawn_[kStartRows];
 };
 

@@ -17,9 +17,9 @@
 
 namespace texmap {
 
-// The most rows the span-start loop takes at once (a loop with fewer lanes
-// walks them a vector at a time).
-inline constexpr int kStartRows = 8;
+// The rows the span-start loop takes at once: two vectors of eight floats
+// (a loop with fewer lanes walks them two vectors at a time).
+inline constexpr int kStartRows = 16;
 
 // What every row's span set-up takes from its span starts s_j = s_0 + j N,
 // row r's start j at [j * kStartRows + r]. A value the loop cannot prove to
@@ -45,14 +45,18 @@ struct TSpanStartLanes {
 };
 
 // Rows lane .. lane + k - 1 of a TSpanStartLanes (k the affine group's
-// rows), for the full spans from start `from` to `to` - 1 of each, all in
+// rows), for the full spans from start from[r] to to[r] - 1 of each, all in
 // the frame and all of the filler's rows' own spans (DrawSpanStartGroup,
-// fill_loops.cpp). pixels: each row's column s_from.
+// fill_loops.cpp). pixels: each row's column 0, and s_0 its first start;
+// scratch: N columns that no frame shows, for a row's lane where it has no
+// span.
 struct TSpanStartGroup {
     const TSpanStartLanes* lanes;
     int lane;
-    int64_t from, to;
+    int64_t from[kMaxGroupRows], to[kMaxGroupRows];
     TColor* pixels[kMaxGroupRows];
+    int64_t firstStart[kMaxGroupRows];
+    TColor* scratch;
     const TTexture* texture;
     double affineBound;  // the affine filler's bound of its unchecked loops (fill_row.h)
 };
