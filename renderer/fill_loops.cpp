@@ -422,31 +422,33 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
 
 #if HWY_TARGET != HWY_WASM
 
-// The vector form of RoundsAsFormula (set_up_formulas.h, proved there in
-// steps 1-6; change the two together): q's float in every lane where step 5
-// proves it the float the 64-bit formula stores, NaN in the others. Lane by
-// lane it takes the scalar form's operations in the scalar form's order:
-// - f = q rounded to a float (DemoteTo rounds to nearest, as the cast does);
-// - half = 2^(E - 151) for f's exponent field E, 2^-150 for E = 0: `power`
-//   keeps f's exponent field alone, so it is 2^(E - 127) for E >= 1 and 0
-//   for E = 0, and power × 2^-24 is exact in double; the maximum with
-//   2^-150 changes only E = 0;
-// - halved where f's significand field is 0: exactly where |f| = power;
-// - the test |q - f| + |q| 2^-50 < half, the same three roundings. Where f
-//   is not finite, power is infinite and |q - f| infinite or NaN, so the
-//   test fails, as the scalar form's isfinite does; NaN q fails it too.
+// The span-start loop's test of a set-up formula's double q (each formula
+// of set_up_formulas.h, evaluated in double as its double path evaluates
+// it): q's float in every lane where it is provably the float the 64-bit
+// formula stores, NaN in the others. Not RoundsAsFormula's test, which
+// takes many more vector operations, but one that rests on its steps 1-3:
+// 1. There, |Q1 - q| < 2^-51 |q| for the formula's 64-bit value Q1, q and
+//    Q1 both normal doubles or both the same zero (step 3).
+// 2. lo = q (1 - 2^-49) and hi = q (1 + 2^-49), each rounded once (the
+//    factors are exact doubles, no product leaves the normal range), so
+//    each is off by at most 2^-53 of itself: for q > 0, lo <= q (1 - 2^-49)
+//    (1 + 2^-53) < q (1 - 2^-51) < Q1, and likewise hi > q (1 + 2^-51) >
+//    Q1; for q < 0 the mirror image; for q = 0, lo = hi = q = Q1.
+// 3. Rounding to a float (to nearest, ties to even) is monotone: where lo
+//    and hi round to the same float f, so does every real between them,
+//    Q1 among them: f is what the formula stores (both of q's sign, so an
+//    equal comparison of floats never meets a +0 and a -0).
+// 4. Where f is infinite the formula raises an overflow, and a NaN q (from
+//    0 / 0, or a non-finite operand) fails the comparison: both are left
+//    undecided, and so is a zero divisor's ±infinity. Nothing is raised.
+// Used whatever kSetUpInDouble says (its steps hold for every Extended).
 template <class DD>
-HWY_INLINE hn::Vec<DD> StoredFloatsOrNaN(DD dd, hn::Vec<DD> q) {
+HWY_INLINE hn::Vec<hn::Rebind<float, DD>> StoredFloatsOrNaN(DD dd, hn::Vec<DD> q) {
     const hn::Rebind<float, DD> df;
-    const hn::Rebind<uint32_t, DD> du;
-    const auto f = hn::DemoteTo(df, q);
-    const auto power = hn::BitCast(df, hn::And(hn::BitCast(du, f), hn::Set(du, 0x7f800000u)));
-    const auto fd = hn::PromoteTo(dd, f);
-    const auto powerd = hn::PromoteTo(dd, power);
-    auto half = hn::Max(hn::Mul(powerd, hn::Set(dd, 0x1p-24)), hn::Set(dd, 0x1p-150));
-    half = hn::IfThenElse(hn::Eq(powerd, hn::Abs(fd)), hn::Mul(half, hn::Set(dd, 0.5)), half);
-    const auto bound = hn::Add(hn::Abs(hn::Sub(q, fd)), hn::Mul(hn::Abs(q), hn::Set(dd, 0x1p-50)));
-    return hn::IfThenElse(hn::Lt(bound, half), fd, hn::Set(dd, std::numeric_limits<double>::quiet_NaN()));
+    const auto lo = hn::DemoteTo(df, hn::Mul(q, hn::Set(dd, 1.0 - 0x1p-49)));
+    const auto hi = hn::DemoteTo(df, hn::Mul(q, hn::Set(dd, 1.0 + 0x1p-49)));
+    const auto decided = hn::And(hn::Eq(lo, hi), hn::Lt(hn::Abs(lo), hn::Set(df, std::numeric_limits<float>::infinity())));
+    return hn::IfThenElse(decided, lo, hn::Set(df, std::numeric_limits<float>::quiet_NaN()));
 }
 
 // The span starts of rows side by side (span_starts.h), float vectors of
@@ -510,16 +512,16 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
             hn::StoreU(decided ? TexelIndices(di, tu, tv) : undecided, di, lanes.texels + at);
             const auto u = StoredFloatsOrNaN(dd, hn::Div(uz, iz));
             const auto v = StoredFloatsOrNaN(dd, hn::Div(vz, iz));
-            hn::StoreU(hn::DemoteTo(dh, u), dh, lanes.quotients[0] + at);
-            hn::StoreU(hn::DemoteTo(dh, v), dh, lanes.quotients[1] + at);
+            hn::StoreU(u, dh, lanes.quotients[0] + at);
+            hn::StoreU(v, dh, lanes.quotients[1] + at);
             if (j > 0) {
                 // The span from start j - 1 to here: (uR - uL) × r, NaN where an end is.
                 const size_t before = at - kStartRows;
                 const auto uL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[0] + before));
                 const auto vL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[1] + before));
-                hn::StoreU(hn::DemoteTo(dh, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(u, uL), r))), dh,
+                hn::StoreU(StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, u), uL), r)), dh,
                            lanes.spanSteps[0] + before);
-                hn::StoreU(hn::DemoteTo(dh, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(v, vL), r))), dh,
+                hn::StoreU(StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, v), vL), r)), dh,
                            lanes.spanSteps[1] + before);
             }
         }
