@@ -42,9 +42,13 @@
 // kStartRows at a time, and the span-start loop (span_starts.h) steps their
 // running values side by side and works out, at every span start, the
 // texel and the set-up's quotients and steps wherever it can prove them the
-// formulas' own; each row is then drawn alone, in order, taking those and
-// evaluating every formula left undecided in its place, so the frame and
-// the errors are those of drawing row after row.
+// formulas' own. The group loop then draws, rows side by side, every full
+// span in the frame whose set-up it was given and whose sums keep to the
+// affine bound: nothing of those raises. The rest of each row is drawn
+// alone, in order, taking what was given and evaluating every formula left
+// undecided in its place; where a row raises, what was drawn side by side
+// after the error goes back to black, so the frame and the errors are those
+// of drawing row after row.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -298,9 +302,8 @@ private:
 
 // Rows whose running sums cannot overflow in the frame, held until there are
 // kStartRows of them: the span-start loop then gives all their span starts
-// at once, and each row is drawn in turn as TSubdividedRow draws it. Nothing
-// reaches the frame before a row is drawn, so the rows after one that
-// raises are never reached.
+// at once, the group loop draws their full spans side by side, and each row
+// is finished in turn as TSubdividedRow draws it.
 class TSubdividedRows {
 public:
     TSubdividedRows(const TFillLoops& loops, int64_t spanLength, TSpanGroupsByLength<2>& affine)
