@@ -5,9 +5,12 @@
 // side are independent chains: the span-start loop (fill_loops.cpp) steps
 // them in one register, one row a lane, and at every N-th column works out
 // in vector lanes what each row's span set-up takes from that span start.
-// The filler (fill_subdivided.cpp) then walks each row's spans in order,
-// taking from here every value given and evaluating the formula itself for
-// every value left undecided, so that errors are raised where they were.
+// From those, the group loop (DrawSpanStartGroup) draws the rows' full spans
+// in the frame side by side, as far as nothing of them can raise; the
+// filler (fill_subdivided.cpp) then walks the rest of each row's spans in
+// order, taking from here every value given and evaluating the formula
+// itself for every value left undecided, so that errors are raised where
+// they were.
 #pragma once
 
 #include <cstddef>
