@@ -39,14 +39,14 @@ void Setup() {
 void Pass(benchmark::State& state, TRenderMode mode) {
     Setup();
     std::optional<TPassFailure> failure;
-    for (auto _ : state) benchmark::DoNotOptimize(DrawCorners(Defaults(), kDefaultRepeat, mode, failure));
+    for (auto _ : state) benchmark::DoNotOptimize(DrawCorners(Defaults(), kDefaultRepeat, mode, kDefaultSpanLength, failure));
 }
 
 void Texels(benchmark::State& state, TRenderMode mode) {
     Setup();
     std::optional<TPassFailure> failure;
     for (auto _ : state) {
-        DrawCorners(Defaults(), kDefaultRepeat, mode, failure);
+        DrawCorners(Defaults(), kDefaultRepeat, mode, kDefaultSpanLength, failure);
         const std::string text = TexelLines(TraceLastPass(mode));
         benchmark::DoNotOptimize(text.data());
     }

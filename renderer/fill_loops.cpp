@@ -9,8 +9,10 @@
 
 #include <hwy/highway.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "column_loops.h"
 #include "fill_loops.h"
@@ -83,7 +85,9 @@ namespace hn = hwy::HWY_NAMESPACE;
 const TFillLoops* Loops() {
     static const TFillLoops loops{hwy::TargetName(HWY_TARGET),
                                   {DrawAffineColumns<false>, nullptr, 1},
-                                  {DrawPerspectiveColumns<false>, nullptr, 1}};
+                                  {DrawPerspectiveColumns<false>, nullptr, 1},
+                                  nullptr,
+                                  nullptr};
     return &loops;
 }
 
@@ -325,24 +329,32 @@ HWY_INLINE void StoreGroupColumn(DI di, hn::Vec<DI> index, const TColor* texels,
     }
 }
 
-// A group's spans, one column of every row per turn, over the columns all
-// of them have; the products as in DrawAffineSpan.
-void DrawAffineGroup(TSpan<2>* spans) {
-    const TGroupFloats df;
+// Columns k .. end - 1 of every row of a group, one column of every row per
+// turn, from u and v at column k (left at column end); the products as in
+// DrawAffineSpan.
+template <size_t kRows, class VF = hn::Vec<TGroupFloats>>
+HWY_INLINE void DrawAffineGroupColumns(VF& u, VF& v, VF du, VF dv, const TColor* texels,
+                                       TColor* const (&rows)[kRows], int64_t k, int64_t end) {
     const TGroupDoubles dd;
     const hn::Rebind<int32_t, TGroupDoubles> di;
+    for (; k < end; ++k) {
+        const auto tu = AffineTruncations(dd, hn::PromoteTo(dd, u));
+        const auto tv = AffineTruncations(dd, hn::PromoteTo(dd, v));
+        StoreGroupColumn(di, TexelIndices(di, tu, tv), texels, rows, k);
+        u = hn::Add(u, du);
+        v = hn::Add(v, dv);
+    }
+}
+
+// A group's spans over the columns all of them have.
+void DrawAffineGroup(TSpan<2>* spans) {
+    const TGroupFloats df;
     TGroupLanes<2> lanes(spans);
     const TColor* texels = &(*spans[0].texture)[0][0];
 
     auto u = hn::Load(df, lanes.values[0]), v = hn::Load(df, lanes.values[1]);
     const auto du = hn::Load(df, lanes.steps[0]), dv = hn::Load(df, lanes.steps[1]);
-    for (int64_t k = 0; k < lanes.common; ++k) {
-        const auto tu = AffineTruncations(dd, hn::PromoteTo(dd, u));
-        const auto tv = AffineTruncations(dd, hn::PromoteTo(dd, v));
-        StoreGroupColumn(di, TexelIndices(di, tu, tv), texels, lanes.pixels, k);
-        u = hn::Add(u, du);
-        v = hn::Add(v, dv);
-    }
+    DrawAffineGroupColumns(u, v, du, dv, texels, lanes.pixels, 0, lanes.common);
     hn::Store(u, df, lanes.values[0]);
     hn::Store(v, df, lanes.values[1]);
     lanes.Unpack(lanes.common, spans);
@@ -408,6 +420,201 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
     lanes.Unpack(k, spans);
 }
 
+#if HWY_TARGET != HWY_WASM
+
+// The span-start loop's test of a set-up formula's double q (each formula
+// of set_up_formulas.h, evaluated in double as its double path evaluates
+// it): q's float in every lane where it is provably the float the 64-bit
+// formula stores, NaN in the others. Not RoundsAsFormula's test, which
+// takes many more vector operations, but one that rests on its steps 1-3:
+// 1. There, |Q1 - q| < 2^-51 |q| for the formula's 64-bit value Q1, q and
+//    Q1 both normal doubles or both the same zero (step 3).
+// 2. lo = q (1 - 2^-49) and hi = q (1 + 2^-49), each rounded once (the
+//    factors are exact doubles, no product leaves the normal range), so
+//    each is off by at most 2^-53 of itself: for q > 0, lo <= q (1 - 2^-49)
+//    (1 + 2^-53) < q (1 - 2^-51) < Q1, and likewise hi > q (1 + 2^-51) >
+//    Q1; for q < 0 the mirror image; for q = 0, lo = hi = q = Q1.
+// 3. Rounding to a float (to nearest, ties to even) is monotone: where lo
+//    and hi round to the same float f, so does every real between them,
+//    Q1 among them: f is what the formula stores (both of q's sign, so an
+//    equal comparison of floats never meets a +0 and a -0).
+// 4. Where f is infinite the formula raises an overflow, and a NaN q (from
+//    0 / 0, or a non-finite operand) fails the comparison: both are left
+//    undecided, and so is a zero divisor's ±infinity. Nothing is raised.
+// Used whatever kSetUpInDouble says (its steps hold for every Extended).
+template <class DD>
+HWY_INLINE hn::Vec<hn::Rebind<float, DD>> StoredFloatsOrNaN(DD dd, hn::Vec<DD> q) {
+    const hn::Rebind<float, DD> df;
+    const auto lo = hn::DemoteTo(df, hn::Mul(q, hn::Set(dd, 1.0 - 0x1p-49)));
+    const auto hi = hn::DemoteTo(df, hn::Mul(q, hn::Set(dd, 1.0 + 0x1p-49)));
+    const auto decided = hn::And(hn::Eq(lo, hi), hn::Lt(hn::Abs(lo), hn::Set(df, std::numeric_limits<float>::infinity())));
+    return hn::IfThenElse(decided, lo, hn::Set(df, std::numeric_limits<float>::quiet_NaN()));
+}
+
+// The span starts of rows side by side (span_starts.h), float vectors of
+// rows at a time. First the running values: from each start to the next, N
+// additions, the same rounded float additions as every column of the
+// perspective filler; two vectors of rows at once, so that each addition's
+// wait for the one before it is spent on the other's. Then at every start,
+// each half vector of rows in doubles for the divisions: the texel as
+// DrawPerspectiveGroup decides it (all lanes of a half or none), the two
+// quotients StoredQuotient takes, and the steps of the full span that ends
+// there.
+void DrawSpanStarts(TSpanStartLanes& lanes) {
+    const hn::CappedTag<float, kStartRows / 2> df;
+    const hn::Half<decltype(df)> dh;
+    const hn::Rebind<double, decltype(dh)> dd;
+    const hn::Rebind<int32_t, decltype(dd)> di;
+    constexpr size_t kLanes = hn::MaxLanes(df), kHalf = hn::MaxLanes(dh);
+    static_assert(kStartRows % (2 * kLanes) == 0);
+    for (size_t b = 0; b < kStartRows; b += 2 * kLanes) {
+        const size_t c = b + kLanes;
+        auto uz = hn::LoadU(df, lanes.values[0] + b), vz = hn::LoadU(df, lanes.values[1] + b),
+             iz = hn::LoadU(df, lanes.values[2] + b);
+        auto uzc = hn::LoadU(df, lanes.values[0] + c), vzc = hn::LoadU(df, lanes.values[1] + c),
+             izc = hn::LoadU(df, lanes.values[2] + c);
+        const auto duz = hn::LoadU(df, lanes.steps[0] + b), dvz = hn::LoadU(df, lanes.steps[1] + b),
+                   diz = hn::LoadU(df, lanes.steps[2] + b);
+        const auto duzc = hn::LoadU(df, lanes.steps[0] + c), dvzc = hn::LoadU(df, lanes.steps[1] + c),
+                   dizc = hn::LoadU(df, lanes.steps[2] + c);
+        for (int64_t j = 0;; ++j) {
+            const size_t at = static_cast<size_t>(j) * kStartRows;
+            hn::StoreU(uz, df, lanes.running[0] + at + b);
+            hn::StoreU(vz, df, lanes.running[1] + at + b);
+            hn::StoreU(iz, df, lanes.running[2] + at + b);
+            hn::StoreU(uzc, df, lanes.running[0] + at + c);
+            hn::StoreU(vzc, df, lanes.running[1] + at + c);
+            hn::StoreU(izc, df, lanes.running[2] + at + c);
+            if (j + 1 == lanes.starts) break;
+            for (int64_t k = 0; k < lanes.length; ++k) {
+                uz = hn::Add(uz, duz);
+                vz = hn::Add(vz, dvz);
+                iz = hn::Add(iz, diz);
+                uzc = hn::Add(uzc, duzc);
+                vzc = hn::Add(vzc, dvzc);
+                izc = hn::Add(izc, dizc);
+            }
+        }
+    }
+
+    const auto k127 = hn::Set(dd, 127.0);
+    const auto r = hn::Set(dd, double{lanes.reciprocal});
+    const auto undecided = hn::Set(di, -1);
+    for (int64_t j = 0; j < lanes.starts; ++j) {
+        for (size_t h = 0; h < kStartRows; h += kHalf) {
+            const size_t at = static_cast<size_t>(j) * kStartRows + h;
+            const auto uz = hn::PromoteTo(dd, hn::LoadU(dh, lanes.running[0] + at));
+            const auto vz = hn::PromoteTo(dd, hn::LoadU(dh, lanes.running[1] + at));
+            const auto iz = hn::PromoteTo(dd, hn::LoadU(dh, lanes.running[2] + at));
+            const auto scale = hn::Div(k127, iz);
+            hn::Vec<decltype(di)> tu, tv;
+            const bool decided = DecideTruncations(dd, hn::Mul(uz, scale), hn::Mul(vz, scale), tu, tv);
+            hn::StoreU(decided ? TexelIndices(di, tu, tv) : undecided, di, lanes.texels + at);
+            const auto u = StoredFloatsOrNaN(dd, hn::Div(uz, iz));
+            const auto v = StoredFloatsOrNaN(dd, hn::Div(vz, iz));
+            hn::StoreU(u, dh, lanes.quotients[0] + at);
+            hn::StoreU(v, dh, lanes.quotients[1] + at);
+            if (j > 0) {
+                // The span from start j - 1 to here: (uR - uL) × r, NaN where an end is.
+                const size_t before = at - kStartRows;
+                const auto uL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[0] + before));
+                const auto vL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[1] + before));
+                hn::StoreU(StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, u), uL), r)), dh,
+                           lanes.spanSteps[0] + before);
+                hn::StoreU(StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, v), vL), r)), dh,
+                           lanes.spanSteps[1] + before);
+            }
+        }
+    }
+}
+
+// StaysBelow (float_steps.h) in every lane, for a span's first values and
+// steps: the same double operations in the same order, NaN and infinities
+// failing the comparison as they do there. Change the two together.
+template <class DD>
+HWY_INLINE hn::Mask<DD> StaysBelowLanes(DD dd, hn::Vec<hn::Rebind<float, DD>> start,
+                                        hn::Vec<hn::Rebind<float, DD>> step, double steps, double bound) {
+    const auto sum = hn::Add(hn::Abs(hn::PromoteTo(dd, start)), hn::Mul(hn::Set(dd, steps), hn::Abs(hn::PromoteTo(dd, step))));
+    return hn::Lt(hn::Mul(sum, hn::Set(dd, 1.001)), hn::Set(dd, bound));
+}
+
+// Full spans of the rows of a group (span_starts.h), span after span: each
+// span start's pixel from its texel, then the span's N - 1 affine columns
+// from its set-up as the subdivided filler sets it up, for the columns
+// DrawAffineGroup draws. Row r's spans are those from from[r] to to[r] - 1;
+// where a row has no span j, its lane draws into the scratch columns, so
+// that rows of different lengths share the loop. Stops at the first span
+// where a row's set-up is undecided, its start's texel would raise, or its
+// affine sums fail the bound (the filler's SumsStayBelow over the span's
+// N - 1 additions): the filler draws that span and the rest of each row,
+// raising what they raise.
+int64_t DrawSpanStartGroup(const TSpanStartGroup& group) {
+    const TGroupFloats df;
+    const TGroupDoubles dd;
+    const hn::Rebind<int32_t, TGroupDoubles> di;
+    constexpr size_t kRows = hn::MaxLanes(dd);
+    const TSpanStartLanes& lanes = *group.lanes;
+    const TColor* texels = &(*group.texture)[0][0];
+    const int64_t n = lanes.length;
+    const double additions = static_cast<double>(n - 1);
+    int64_t from = group.from[0], to = group.to[0];
+    alignas(32) double fromLanes[kRows], toLanes[kRows];
+    alignas(16) int32_t fromIndices[kRows], toIndices[kRows];
+    for (size_t r = 0; r < kRows; ++r) {
+        from = std::min(from, group.from[r]);
+        to = std::max(to, group.to[r]);
+        fromLanes[r] = static_cast<double>(group.from[r]);
+        toLanes[r] = static_cast<double>(group.to[r]);
+        fromIndices[r] = static_cast<int32_t>(group.from[r]);
+        toIndices[r] = static_cast<int32_t>(group.to[r]);
+    }
+    const auto fromD = hn::Load(dd, fromLanes), toD = hn::Load(dd, toLanes);
+    const auto fromI = hn::Load(di, fromIndices), toI = hn::Load(di, toIndices);
+    int64_t j = from;
+    for (; j < to; ++j) {
+        const size_t at = static_cast<size_t>(j) * kStartRows + static_cast<size_t>(group.lane);
+        TColor* rows[kRows];
+        for (size_t r = 0; r < kRows; ++r)
+            rows[r] = j >= group.from[r] && j < group.to[r] ? group.pixels[r] + (group.firstStart[r] + j * n)
+                                                           : group.scratch;
+        const auto jd = hn::Set(dd, static_cast<double>(j));
+        const auto ji = hn::Set(di, static_cast<int32_t>(j));
+        const auto idle = hn::Or(hn::Lt(jd, fromD), hn::Not(hn::Lt(jd, toD)));
+        const auto du = hn::LoadU(df, lanes.spanSteps[0] + at), dv = hn::LoadU(df, lanes.spanSteps[1] + at);
+        // The first affine column's u and v: AddStored(uL, du), whose overflow the bound rules out.
+        auto u = hn::Add(hn::LoadU(df, lanes.quotients[0] + at), du);
+        auto v = hn::Add(hn::LoadU(df, lanes.quotients[1] + at), dv);
+        const auto ready = hn::And(StaysBelowLanes(dd, u, du, additions, group.affineBound),
+                                   StaysBelowLanes(dd, v, dv, additions, group.affineBound));
+        if (!hn::AllTrue(dd, hn::Or(idle, ready))) break;
+        // (An idle lane's texel is any index: it reaches only the scratch columns.)
+        auto start = hn::IfThenElseZero(hn::And(hn::Not(hn::Lt(ji, fromI)), hn::Lt(ji, toI)),
+                                        hn::LoadU(di, lanes.texels + at));
+        if (!hn::AllFalse(di, hn::Lt(start, hn::Zero(di)))) [[unlikely]] {
+            // A start's texel left undecided (next to a texel boundary, as at
+            // an edge of u = 0): the exact formula, as DrawGroupColumnExactly
+            // takes it; where it would raise, the span is the filler's.
+            alignas(16) int32_t indices[kRows];
+            hn::Store(start, di, indices);
+            bool exact = true;
+            for (size_t r = 0; r < kRows && exact; ++r) {
+                if (indices[r] >= 0) continue;
+                const float uz = lanes.running[0][at + r], vz = lanes.running[1][at + r], iz = lanes.running[2][at + r];
+                int32_t tu, tv;
+                exact = PerspectiveTexelExactWithoutError(uz, iz, tu) && PerspectiveTexelExactWithoutError(vz, iz, tv);
+                if (exact) indices[r] = tu * kTextureSize + tv;
+            }
+            if (!exact) break;
+            start = hn::Load(di, indices);
+        }
+        StoreGroupColumn(di, start, texels, rows, 0);
+        DrawAffineGroupColumns(u, v, du, dv, texels, rows, 1, n);
+    }
+    return j;
+}
+
+#endif  // HWY_TARGET != HWY_WASM
+
 // WebAssembly's vectors draw affine rows slower than the plain loop in V8
 // (whole passes in node and Chromium: 7-12 % slower on the default corners,
 // 9-18 % on a full frame), while they take a fifth to a third off a
@@ -419,7 +626,13 @@ const TFillLoops* Loops() {
     static const TFillLoops loops{hwy::TargetName(HWY_TARGET),
                                   kVectorAffine ? TSpanLoops<2>{DrawAffineSpan, DrawAffineGroup, kRows}
                                                 : TSpanLoops<2>{DrawAffineColumns<false>, nullptr, 1},
-                                  {DrawPerspectiveSpan, DrawPerspectiveGroup, kRows}};
+                                  {DrawPerspectiveSpan, DrawPerspectiveGroup, kRows},
+#if HWY_TARGET != HWY_WASM
+                                  DrawSpanStarts, DrawSpanStartGroup
+#else
+                                  nullptr, nullptr
+#endif
+    };
     return &loops;
 }
 
@@ -445,6 +658,8 @@ TFillLoops RowByRow(const TFillLoops& loops) {
     TFillLoops alone = loops;
     alone.affine.groupRows = 1;
     alone.perspective.groupRows = 1;
+    alone.spanStarts = nullptr;
+    alone.spanStartGroup = nullptr;
     return alone;
 }
 

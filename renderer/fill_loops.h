@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "span.h"
+#include "span_starts.h"
 
 namespace texmap {
 
@@ -12,13 +13,19 @@ struct TFillLoops {
     const char* name;  // the instruction set, as Highway names its targets
     TSpanLoops<2> affine;       // u, v
     TSpanLoops<3> perspective;  // u/z, v/z, 1/z
+    // The subdivided filler's span starts of rows side by side
+    // (span_starts.h); null: each row steps its own.
+    void (*spanStarts)(TSpanStartLanes&);
+    // Their full spans, affine.groupRows rows at a time; the first span
+    // start it did not draw.
+    int64_t (*spanStartGroup)(const TSpanStartGroup&);
 };
 
 // The fastest loops this processor runs: Highway's runtime dispatch where
 // the build has it, otherwise the build's own instruction set.
 const TFillLoops& ProcessorFillLoops();
 
-// The same loops, every row drawn on its own.
+// The same loops, every row drawn on its own (the span starts too).
 TFillLoops RowByRow(const TFillLoops& loops);
 
 }  // namespace texmap

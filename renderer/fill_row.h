@@ -39,21 +39,26 @@ bool SumsStayBelow(const TSpan<N>& span, uint64_t additions, double bound) {
 // loops give the checked loop's pixels. `drawChecked(span)` draws the span
 // column by column, every product and sum tested.
 // `spans` holds or draws the span (TSpanGroups, or a filler's own with
-// their Add and Flush).
+// their Add and Flush). The span begins at the frame's first column, or, for
+// a filler that cuts its rows every `startEvery` columns from XLeft on (the
+// subdivided filler), at the last such cut at or left of it: the values
+// there are the ones it needs, and the columns from there to the frame
+// (column 0) are its own to pass over.
 template <int N, class TSpans, class TInRange, class TDrawChecked>
 void DrawRowSpan(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
                  const float (&start)[N], const float (&steps)[N], TSpans& spans, TInRange&& inRange,
-                 TDrawChecked&& drawChecked) {
+                 TDrawChecked&& drawChecked, int64_t startEvery = 1) {
     if (row.XRight < row.XLeft) return;  // never left by the edge walk; its set-up has run all the same
 
     TFrameColumns columns;
     if (!ClipToFrame(row, width, columns)) return;
-    TSpan<N> span{pixels, &texture, columns.first, columns.last, {}, {}};
+    const uint64_t skipped = columns.skipped / static_cast<uint64_t>(startEvery) * static_cast<uint64_t>(startEvery);
+    TSpan<N> span{pixels, &texture, row.XLeft + static_cast<int64_t>(skipped), columns.last, {}, {}};
     for (int i = 0; i < N; ++i) {
         span.values[i] = start[i];
         span.steps[i] = steps[i];
     }
-    SkipColumns(span.values, span.steps, columns.skipped);
+    SkipColumns(span.values, span.steps, skipped);
 
     const uint64_t additions = static_cast<uint64_t>(span.last - span.x) + 1;
     if (inRange(span, additions)) {

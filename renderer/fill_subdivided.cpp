@@ -37,18 +37,37 @@
 // (affine's quotient stored as a float, perspective's kept at 64 bits), so
 // that pixel can differ wherever the float rounding of u/z ÷ 1/z crosses a
 // texel boundary; every span start's pixel is the perspective frame's.
+//
+// How it is drawn: rows whose sums cannot overflow in the frame are held
+// kStartRows at a time, and the span-start loop (span_starts.h) steps their
+// running values side by side and works out, at every span start, the
+// texel and the set-up's quotients and steps wherever it can prove them the
+// formulas' own. The group loop then draws, rows side by side, every full
+// span in the frame whose set-up it was given and whose sums keep to the
+// affine bound: nothing of those raises. The rest of each row is drawn
+// alone, in order, taking what was given and evaluating every formula left
+// undecided in its place; where a row raises, what was drawn side by side
+// after the error goes back to black, so the frame and the errors are those
+// of drawing row after row.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "column_loops.h"
 #include "fill_row.h"
 #include "fillers.h"
 #include "float_error.h"
+#include "fill_loops.h"
 #include "float_steps.h"
 #include "row_setup.h"
 #include "scan_lines.h"
 #include "span_groups.h"
+#include "span_starts.h"
 
 namespace texmap {
 
@@ -79,6 +98,71 @@ void CheckFinite(const float (&values)[3]) {
         if (std::isinf(value)) RaiseFloatError(TFloatFault::Overflow);
 }
 
+// The frame's first column of a row span that the row skeleton began at the
+// row's first span start at or left of it (DrawRowSpan's startEvery): the
+// span start itself, or column 0 where it lies left of the frame.
+int64_t FirstInFrame(const TSpan<3>& frameSpan) { return std::max<int64_t>(frameSpan.x, 0); }
+
+// Whole spans of N columns in a count of columns (>= 0): a shift where N is
+// a power of two (every span length the page offers), which the rows' many
+// counts would otherwise each wait a division for.
+class TSpanCount {
+public:
+    explicit TSpanCount(int64_t length)
+        : length_(length),
+          shift_(std::has_single_bit(static_cast<uint64_t>(length)) ? std::countr_zero(static_cast<uint64_t>(length))
+                                                                     : -1) {}
+    int64_t operator()(int64_t columns) const { return shift_ >= 0 ? columns >> shift_ : columns / length_; }
+
+private:
+    int64_t length_;
+    int shift_;
+};
+
+// How many span starts a row's spans read, from its first start on: every
+// start up to the first one past the frame, if the row reaches it.
+int64_t StartsRead(const TScanLine& row, int64_t start, int64_t last, const TSpanCount& spans) {
+    return std::min(spans(last - start) + 1, spans(int64_t{row.XRight} - start)) + 1;
+}
+
+// One row's lane of the span-start loop's results (span_starts.h), or none:
+// each getter gives the loop's value where it was decided, else the
+// formula's own, evaluated (and raising) there and then. The two are the
+// same float wherever the loop decides, so a row's frame and its errors do
+// not depend on which gave what.
+class TGivenStarts {
+public:
+    TGivenStarts() = default;
+    TGivenStarts(const TSpanStartLanes& lanes, int lane, int64_t count) : lanes_(&lanes), lane_(lane), count_(count) {}
+
+    // The running values at start j, if given.
+    bool Running(int64_t j, float (&values)[3]) const {
+        if (j >= count_) return false;
+        for (int i = 0; i < 3; ++i) values[i] = lanes_->running[i][At(j)];
+        return true;
+    }
+    // The texel of start j's perspective pixel, -1 where not decided.
+    int32_t Texel(int64_t j) const { return j < count_ ? lanes_->texels[At(j)] : -1; }
+    // StoredQuotient(tz, iz) of coordinate c at start j, its running values tz and iz.
+    float Quotient(int c, int64_t j, float tz, float iz) const {
+        const float given = j < count_ ? lanes_->quotients[c][At(j)] : kNone;
+        return std::isnan(given) ? StoredQuotient(tz, iz) : given;
+    }
+    // StoredDifferenceTimes(right, left, r) of coordinate c over the full span from start j.
+    float SpanStep(int c, int64_t j, float right, float left, float r) const {
+        const float given = j + 1 < count_ ? lanes_->spanSteps[c][At(j)] : kNone;
+        return std::isnan(given) ? StoredDifferenceTimes(right, left, r) : given;
+    }
+
+private:
+    static constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    size_t At(int64_t j) const { return static_cast<size_t>(j) * kStartRows + static_cast<size_t>(lane_); }
+
+    const TSpanStartLanes* lanes_ = nullptr;
+    int lane_ = 0;
+    int64_t count_ = 0;
+};
+
 // One row of the subdivided filler, from the span the row skeleton made of
 // its columns in the frame (the running values at span.x). The affine
 // columns of each span form a span of the affine filler's own, independent
@@ -86,46 +170,51 @@ void CheckFinite(const float (&values)[3]) {
 // affine groups, which draw them side by side with others, of this row and
 // the rows after it; before anything of the pass raises, DrawTableRows has
 // the groups draw what they hold, so the frame is that of drawing span
-// after span.
+// after span. The values of its span starts come from `given` where it
+// has them.
 class TSubdividedRow {
 public:
     TSubdividedRow(const TScanLine& row, int64_t spanLength, TSpanGroupsByLength<2>& affine)
         : row_(row), length_(spanLength), affine_(affine) {}
 
-    // A span whose running sums cannot overflow.
-    void Add(TSpan<3>& span) { Draw(span, false); }
-    void Flush() {}
-    // Any other.
-    void DrawChecked(TSpan<3>& span) { Draw(span, true); }
-
-private:
-    void Draw(const TSpan<3>& frameSpan, bool checked) {
-        const int64_t first = frameSpan.x, last = frameSpan.last;
-        const int64_t left = row_.XLeft, right = row_.XRight;
-        // The span that holds the first column in the frame, and the running values at its start.
-        int64_t s = left + (first - left) / length_ * length_;
-        float at[3] = {row_.LeftUZ, row_.LeftVZ, row_.LeftIZ};
-        if (s == first) {
-            std::copy(frameSpan.values, frameSpan.values + 3, at);
-        } else {
-            for (int i = 0; i < 3; ++i) at[i] = RepeatAdd(at[i], frameSpan.steps[i], static_cast<uint64_t>(s - left));
+    // kChecked: the span's sums may overflow (the row skeleton's checked span).
+    // Only the spans from start `from` (given: its running values) up to
+    // start `to`, exclusive.
+    template <bool kChecked>
+    void Draw(const TSpan<3>& frameSpan, const TGivenStarts& given = {}, int64_t from = 0,
+              int64_t to = std::numeric_limits<int64_t>::max()) {
+        // The span that holds the first column in the frame starts at x, with the running values there.
+        const int64_t first = FirstInFrame(frameSpan), last = frameSpan.last;
+        const int64_t right = row_.XRight;
+        int64_t j = from;  // s is the row's first start + j N
+        int64_t s = frameSpan.x + j * length_;
+        float at[3] = {frameSpan.values[0], frameSpan.values[1], frameSpan.values[2]};
+        if (j > 0) {
+            // Resumed after spans drawn side by side: nothing is left where
+            // they reached the frame's end (the row would have ended there).
+            if (s > last) return;
+            if (!given.Running(j, at)) throw std::logic_error("A subdivided row resumed at a start not given");
         }
         const float(&steps)[3] = frameSpan.steps;
+        const TColor* texels = &(*frameSpan.texture)[0][0];
         bool haveStart = false;  // uL and vL of the span at s, kept from the last span's uR and vR
         float uL = 0, vL = 0;
         float rFull = 0;
         bool haveFull = false;
 
-        for (;;) {
+        while (j < to) {
             if (s >= first) {
-                // The span start: a perspective column, drawn by the perspective
+                // The span start: a perspective column, its texel decided with
+                // others' in the span-start loop, or drawn by the perspective
                 // filler's column loop (one column is too short for its vectors).
-                TSpan<3> start{frameSpan.pixels, frameSpan.texture, s, s, {at[0], at[1], at[2]},
-                               {steps[0], steps[1], steps[2]}};
-                if (checked)
-                    DrawPerspectiveColumns<true>(start);
-                else
-                    DrawPerspectiveColumns<false>(start);
+                const int32_t texel = given.Texel(j);
+                if (texel >= 0) {
+                    frameSpan.pixels[s] = texels[texel];
+                } else {
+                    TSpan<3> start{frameSpan.pixels, frameSpan.texture, s, s, {at[0], at[1], at[2]},
+                                   {steps[0], steps[1], steps[2]}};
+                    DrawPerspectiveColumns<kChecked>(start);
+                }
             }
             const bool full = right - s >= length_;
             const int64_t end = full ? s + length_ : right;
@@ -134,7 +223,7 @@ private:
                 // No affine column in the frame (or none at all: N = 1).
                 if (!full || s >= last) {
                     // The last span start in the frame: the sums up to the frame's end remain to check.
-                    if (checked) {
+                    if (kChecked) {
                         float after[3] = {at[0], at[1], at[2]};
                         Advance(after, steps, static_cast<uint64_t>(last - s) + 1);
                         CheckFinite(after);
@@ -142,39 +231,41 @@ private:
                     return;
                 }
                 // N = 1: the start's own checked addition has checked the next start's values.
-                Advance(at, steps, static_cast<uint64_t>(length_));
+                if (!given.Running(j + 1, at)) Advance(at, steps, static_cast<uint64_t>(length_));
                 haveStart = false;
                 s = end;
+                ++j;
                 continue;
             }
 
             // The affine set-up of the span, in the definition's order.
             float next[3] = {at[0], at[1], at[2]};
             if (full) {
-                Advance(next, steps, static_cast<uint64_t>(length_));
+                if (!given.Running(j + 1, next)) Advance(next, steps, static_cast<uint64_t>(length_));
                 CheckFinite(next);
-            } else if (checked) {
+            } else if (kChecked) {
                 float after[3] = {at[0], at[1], at[2]};
                 Advance(after, steps, static_cast<uint64_t>(last - s) + 1);
                 CheckFinite(after);
             }
             // (set_up_formulas.h: each formula's 64-bit float, mostly from a double.)
             if (!haveStart) {
-                uL = StoredQuotient(at[0], at[2]);
-                vL = StoredQuotient(at[1], at[2]);
+                uL = given.Quotient(0, j, at[0], at[2]);
+                vL = given.Quotient(1, j, at[1], at[2]);
             }
-            const float uR = full ? StoredQuotient(next[0], next[2]) : StoredQuotient(row_.RightUZ, row_.RightIZ);
-            const float vR = full ? StoredQuotient(next[1], next[2]) : StoredQuotient(row_.RightVZ, row_.RightIZ);
-            float r;
+            const float uR = full ? given.Quotient(0, j + 1, next[0], next[2]) : StoredQuotient(row_.RightUZ, row_.RightIZ);
+            const float vR = full ? given.Quotient(1, j + 1, next[1], next[2]) : StoredQuotient(row_.RightVZ, row_.RightIZ);
+            float du, dv;
             if (full) {
                 if (!haveFull) rFull = StoredReciprocal(length_);
                 haveFull = true;
-                r = rFull;
+                du = given.SpanStep(0, j, uR, uL, rFull);
+                dv = given.SpanStep(1, j, vR, vL, rFull);
             } else {
-                r = StoredReciprocal(end - s);
+                const float r = StoredReciprocal(end - s);
+                du = StoredDifferenceTimes(uR, uL, r);
+                dv = StoredDifferenceTimes(vR, vL, r);
             }
-            const float du = StoredDifferenceTimes(uR, uL, r);
-            const float dv = StoredDifferenceTimes(vR, vL, r);
 
             // The affine columns in the frame, from uL and vL at s.
             TSpan<2> between{frameSpan.pixels, frameSpan.texture, std::max(s + 1, first), std::min(spanLast, last),
@@ -199,26 +290,213 @@ private:
             vL = vR;
             haveStart = true;
             s = end;
+            ++j;
         }
     }
 
+private:
     const TScanLine& row_;
     const int64_t length_;
     TSpanGroupsByLength<2>& affine_;
 };
 
+// Rows whose running sums cannot overflow in the frame, held until there are
+// kStartRows of them: the span-start loop then gives all their span starts
+// at once, the group loop draws their full spans side by side, and each row
+// is finished in turn as TSubdividedRow draws it.
+class TSubdividedRows {
+public:
+    TSubdividedRows(const TFillLoops& loops, int64_t spanLength, TSpanGroupsByLength<2>& affine)
+        : startLoop_(spanLength > 1 && spanLength <= kMostSteppedColumns ? loops.spanStarts : nullptr),
+          groupLoop_(loops.affine.groupRows > 1 ? loops.spanStartGroup : nullptr),
+          groupRows_(loops.affine.groupRows),
+          length_(spanLength),
+          spanCount_(spanLength),
+          affine_(affine) {}
+
+    // Whether rows are held: a span length of 1 has no spans to set up, and
+    // a long span's running values are carried to its end faster by the
+    // exact fast-forward of each row's own (Advance) than by N additions in
+    // lanes, which for rows billions of columns long would not end in time.
+    static constexpr int64_t kMostSteppedColumns = 1024;
+
+    bool Holds() const { return startLoop_ != nullptr; }
+
+    void Hold(const TScanLine& row, const TSpan<3>& span) {
+        rows_[count_] = &row;
+        spans_[count_] = span;
+        if (++count_ == kStartRows) DrawHeld();
+    }
+
+    // Draws the rows held, one after the other.
+    void DrawHeld() {
+        const int rows = count_;
+        if (rows == 0) return;
+        count_ = 0;
+        TSpanStartLanes lanes{};
+        lanes.length = length_;
+        lanes.reciprocal = StoredReciprocal(length_);
+        lanes.starts = 1;
+        int64_t counts[kStartRows];
+        for (int r = 0; r < rows; ++r) {
+            const TSpan<3>& span = spans_[r];
+            for (int i = 0; i < 3; ++i) {
+                lanes.values[i][r] = span.values[i];
+                lanes.steps[i][r] = span.steps[i];
+            }
+            counts[r] = StartsRead(*rows_[r], span.x, span.last, spanCount_);
+            lanes.starts = std::max(lanes.starts, counts[r]);
+        }
+        const size_t size = static_cast<size_t>(lanes.starts) * kStartRows;
+        if (floats_.size() < 7 * size) floats_.resize(7 * size);
+        if (texels_.size() < size) texels_.resize(size);
+        float* next = floats_.data();
+        for (float*& out : lanes.running) out = std::exchange(next, next + size);
+        for (float*& out : lanes.quotients) out = std::exchange(next, next + size);
+        for (float*& out : lanes.spanSteps) out = std::exchange(next, next + size);
+        lanes.texels = texels_.data();
+        startLoop_(lanes);
+        DrawFullSpans(lanes, rows);
+        // Each row in turn: the spans before those drawn side by side, then
+        // those after them.
+        int r = 0;
+        bool before = true;
+        try {
+            for (; r < rows; ++r) {
+                TSubdividedRow row(*rows_[r], length_, affine_);
+                const TGivenStarts given(lanes, r, counts[r]);
+                before = true;
+                row.Draw<false>(spans_[r], given, 0, drawn_[r].from);
+                before = false;
+                row.Draw<false>(spans_[r], given, drawn_[r].to);
+            }
+        } catch (const EFloatError&) {
+            // What was drawn side by side past the error, of this row (if it
+            // raised before) and of the rows after it, goes back to the
+            // black the pass cleared the frame to.
+            for (int p = before ? r : r + 1; p < rows; ++p) {
+                const int64_t x = spans_[p].x;
+                std::fill(spans_[p].pixels + (x + drawn_[p].from * length_),
+                          spans_[p].pixels + (x + drawn_[p].to * length_), TColor{0});
+            }
+            throw;
+        }
+    }
+
+    // For DrawTableRows: the rows held, then the affine groups, whatever the
+    // rows raise.
+    void Flush() {
+        try {
+            DrawHeld();
+        } catch (const EFloatError&) {
+            affine_.Flush();
+            throw;
+        }
+        affine_.Flush();
+    }
+
+private:
+    // The starts j from .. to - 1 of a row whose spans were drawn side by side.
+    struct TDrawn {
+        int64_t from = 0, to = 0;
+    };
+
+    // Rows side by side, the affine groups' number of rows at a time: their
+    // full spans in the frame from the first start in the frame on, as far as
+    // every row's set-up is given and its sums stay in the affine bound
+    // (nothing of them raises). Nothing else of the rows is drawn here.
+    void DrawFullSpans(const TSpanStartLanes& lanes, int rows) {
+        for (int r = 0; r < rows; ++r) drawn_[r] = {};
+        if (groupLoop_ == nullptr) return;
+        if (scratch_.size() < static_cast<size_t>(length_)) scratch_.resize(static_cast<size_t>(length_));
+        for (int r0 = 0; r0 < rows; r0 += groupRows_) {
+            // (Each field set, not the whole cleared: this runs for every few rows.)
+            TSpanStartGroup group;
+            group.lanes = &lanes;
+            group.lane = r0;
+            group.scratch = scratch_.data();
+            group.texture = spans_[r0].texture;
+            group.affineBound = kAffineBound;
+            for (int r = 0; r < groupRows_; ++r) {
+                group.from[r] = group.to[r] = group.firstStart[r] = 0;
+                group.pixels[r] = nullptr;
+            }
+            bool any = false;
+            for (int r = r0; r < r0 + groupRows_ && r < rows; ++r) {
+                const TSpan<3>& span = spans_[r];
+                const int64_t x = span.x;
+                const int64_t from = x < FirstInFrame(span) ? 1 : 0;
+                // Span j is full up to XRight, and in the frame up to its last column.
+                const int64_t to = std::min(spanCount_(int64_t{rows_[r]->XRight} - x), spanCount_(span.last + 1 - x));
+                group.from[r - r0] = from;
+                group.to[r - r0] = std::max(from, to);
+                group.pixels[r - r0] = span.pixels;
+                group.firstStart[r - r0] = x;
+                any = any || to > from;
+            }
+            if (!any) continue;
+            const int64_t stop = groupLoop_(group);
+            for (int r = r0; r < r0 + groupRows_ && r < rows; ++r) {
+                const int64_t from = group.from[r - r0];
+                drawn_[r] = {from, std::max(from, std::min(stop, group.to[r - r0]))};
+            }
+        }
+    }
+
+    void (*const startLoop_)(TSpanStartLanes&);
+    int64_t (*const groupLoop_)(const TSpanStartGroup&);
+    const int groupRows_;
+    const int64_t length_;
+    const TSpanCount spanCount_;
+    TSpanGroupsByLength<2>& affine_;
+    int count_ = 0;
+    const TScanLine* rows_[kStartRows]{};
+    TSpan<3> spans_[kStartRows]{};
+    std::vector<float> floats_;
+    std::vector<int32_t> texels_;
+    std::vector<TColor> scratch_;
+    TDrawn drawn_[kStartRows];
+};
+
+// The row skeleton's spans of one row: held with others where its sums
+// cannot overflow, drawn at once otherwise, after the rows held before it.
+class TSubdividedRowSpans {
+public:
+    TSubdividedRowSpans(const TScanLine& row, int64_t spanLength, TSubdividedRows& rows,
+                        TSpanGroupsByLength<2>& affine)
+        : row_(row), length_(spanLength), rows_(rows), affine_(affine) {}
+
+    // A span whose running sums cannot overflow.
+    void Add(TSpan<3>& span) {
+        if (rows_.Holds()) {
+            rows_.Hold(row_, span);
+        } else {
+            TSubdividedRow(row_, length_, affine_).Draw<false>(span);
+        }
+    }
+    void Flush() { rows_.DrawHeld(); }
+    // Any other.
+    void DrawChecked(TSpan<3>& span) { TSubdividedRow(row_, length_, affine_).Draw<true>(span); }
+
+private:
+    const TScanLine& row_;
+    const int64_t length_;
+    TSubdividedRows& rows_;
+    TSpanGroupsByLength<2>& affine_;
+};
+
 void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
-                       int64_t spanLength, TSpanGroupsByLength<2>& affine) {
+                       int64_t spanLength, TSubdividedRows& rows, TSpanGroupsByLength<2>& affine) {
     // The perspective filler's steps.
     const TPerspectiveSteps steps = PerspectiveRowSteps(row);
-    TSubdividedRow spans(row, spanLength, affine);
+    TSubdividedRowSpans spans(row, spanLength, rows, affine);
     DrawRowSpan<3>(
         row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {steps.duz, steps.dvz, steps.diz}, spans,
         [](const TSpan<3>& span, uint64_t additions) {
-            // The sums from the span start left of the frame lie between its values and these.
+            // From the span start at or left of the frame on.
             return SumsStayBelow(span, additions, kFiniteBound);
         },
-        [&](TSpan<3>& span) { spans.DrawChecked(span); });
+        [&](TSpan<3>& span) { spans.DrawChecked(span); }, spanLength);
 }
 
 }  // namespace
@@ -228,8 +506,9 @@ void DrawSubdivided(const TScanLine* table, TRaster& frame, const TTexture& text
     if (spanLength < 1) throw std::invalid_argument("The span length must be at least 1");
     // The full spans' affine columns, N - 1 of them, are grouped apart from the others.
     TSpanGroupsByLength<2> affine(loops.affine, int64_t{spanLength} - 1);
-    DrawTableRows(table, frame, affine, [&](const TScanLine& row, TColor* pixels, int32_t width, auto&) {
-        DrawSubdividedRow(row, pixels, width, texture, spanLength, affine);
+    TSubdividedRows rows(loops, spanLength, affine);
+    DrawTableRows(table, frame, rows, [&](const TScanLine& row, TColor* pixels, int32_t width, auto&) {
+        DrawSubdividedRow(row, pixels, width, texture, spanLength, rows, affine);
     });
 }
 

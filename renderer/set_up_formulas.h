@@ -65,7 +65,10 @@ inline constexpr bool kSetUpInDouble = false;
 #endif
 
 // True, and q's float in `stored`, where step 5 proves it the float the
-// 64-bit formula stores.
+// 64-bit formula stores. The subdivided filler's span-start loop decides
+// the same formulas' doubles in vector lanes by a test of its own that rests
+// on steps 1-3 (StoredFloatsOrNaN, fill_loops.cpp): a change to those steps
+// is a change to it.
 inline bool RoundsAsFormula(double q, float& stored) {
     const float f = static_cast<float>(q);
     if (!std::isfinite(f)) return false;

@@ -184,6 +184,48 @@ TEST_P(SubdividedTest, FailsAsItsTwinsDo) {
     }
 }
 
+// Rows are drawn side by side, their full spans ahead of the rest of each
+// row: a row that fails before or after such spans still leaves the frame
+// of drawing row after row: the rows before it whole, its own pixels up to
+// the failure, and the rows after it (whose spans were drawn beside its own)
+// black.
+TEST_P(SubdividedTest, ARowFailingAmongRowsDrawnSideBySideLeavesTheFrameOfRowAfterRow) {
+    const struct {
+        const char* what;
+        TScanLine row;
+        std::vector<int32_t> spans;
+        TFloatFault fault;
+    } cases[] = {
+        // After its full spans: the last span's set-up divides by RightIZ = 0.
+        {"in its last span", Row(0, 399, 1, 0.3f, 1, 1, 0.3f, 0), {2, 16, 64}, TFloatFault::DivisionByZero},
+        // Before them: 1/z near 0 at the left end makes u past 2^25 in the
+        // affine columns of the span that starts left of the frame.
+        {"in its first span", Row(-8, 399, 1, 1e-9f, 1e-8f, 1, 0.5f, 1), {16, 64}, TFloatFault::InvalidOperation},
+    };
+    for (const auto& c : cases) {
+        for (int32_t failing : {0, 5, 7}) {
+            for (int32_t span : c.spans) {
+                SCOPED_TRACE(::testing::Message() << "row " << failing << " fails " << c.what << ", span length " << span);
+                ClearScanLines();
+                for (int32_t y = 0; y < 12; ++y) ScanLines[y] = Row(-5 - y, 399, 0, 0, 1, 127, 127 - y, 0.5f);
+                ScanLines[failing] = c.row;
+                const TFilled filled = FillFrame(rmSubdivided, span);
+                EXPECT_EQ(filled.fault, c.fault);
+                TRaster expected;
+                expected.SetWidth(ViewWidth);
+                expected.SetHeight(ViewHeight);
+                EXPECT_EQ(FaultOf([&] {
+                              reference::DrawSubdivided(ScanLines, expected, span,
+                                                        reference::TOutsideColumns::Unchecked);
+                          }),
+                          c.fault);
+                EXPECT_TRUE(std::equal(filled.frame.begin(), filled.frame.end(), expected.Pixels()))
+                    << "the frame differs from the reference's";
+            }
+        }
+    }
+}
+
 TEST_F(RendererTest, ASpanLengthBelowOneIsRefusedAndChangesNothing) {
     DrawPolygon(kDefaultCorners, 2, rmAffine, nullptr);
     const std::vector<TColor> before(BackBuffer->Pixels(), BackBuffer->Pixels() + 400 * 289);

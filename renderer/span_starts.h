@@ -1,0 +1,67 @@
+// The span starts of the subdivided filler, for rows side by side. Along one
+// row the running u/z, v/z and 1/z are one chain of additions, each waiting
+// for the one before, and every span's set-up waits for the chain to reach
+// its end: a row alone spends most of its time on that wait. Rows side by
+// side are independent chains: the span-start loop (fill_loops.cpp) steps
+// them in one register, one row a lane, and at every N-th column works out
+// in vector lanes what each row's span set-up takes from that span start.
+// From those, the group loop (DrawSpanStartGroup) draws the rows' full spans
+// in the frame side by side, as far as nothing of them can raise; the
+// filler (fill_subdivided.cpp) then walks the rest of each row's spans in
+// order, taking from here every value given and evaluating the formula
+// itself for every value left undecided, so that errors are raised where
+// they were.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "span.h"  // TColor, TTexture, kMaxGroupRows
+
+namespace texmap {
+
+// The rows the span-start loop takes at once: two vectors of eight floats
+// (a loop with fewer lanes walks them two vectors at a time).
+inline constexpr int kStartRows = 16;
+
+// What every row's span set-up takes from its span starts s_j = s_0 + j N,
+// row r's start j at [j * kStartRows + r]. A value the loop cannot prove to
+// be the formula's is left undecided: NaN for a float (every decided one is
+// finite), -1 for a texel.
+struct TSpanStartLanes {
+    // In: N, the factor StoredReciprocal(N) of a full span's steps, how many
+    // starts to give (the most any row needs), and each row's running values
+    // at s_0 and their steps (rows not used: anything finite).
+    int64_t length;
+    float reciprocal;
+    int64_t starts;
+    float values[3][kStartRows];
+    float steps[3][kStartRows];
+
+    // Out, each `starts` × kStartRows long:
+    float* running[3];  // u/z, v/z, 1/z at s_j, stepped as the perspective filler steps them
+    float* quotients[2];  // StoredQuotient(u/z, 1/z) and (v/z, 1/z) at s_j: a full span's uL and vL (and uR, vR
+                          // of the span before)
+    float* spanSteps[2];  // StoredDifferenceTimes(uR, uL, reciprocal) of the full span from s_j to s_j+1, for u and
+                          // v (undecided where an end is)
+    int32_t* texels;      // the texel of the perspective pixel at s_j, as an index into the texture's colours
+};
+
+// Rows lane .. lane + k - 1 of a TSpanStartLanes (k the affine group's
+// rows), for the full spans from start from[r] to to[r] - 1 of each, all in
+// the frame and all of the filler's rows' own spans (DrawSpanStartGroup,
+// fill_loops.cpp). pixels: each row's column 0, and s_0 its first start;
+// scratch: N columns that no frame shows, for a row's lane where it has no
+// span.
+struct TSpanStartGroup {
+    const TSpanStartLanes* lanes;
+    int lane;
+    int64_t from[kMaxGroupRows], to[kMaxGroupRows];
+    TColor* pixels[kMaxGroupRows];
+    int64_t firstStart[kMaxGroupRows];
+    TColor* scratch;
+    const TTexture* texture;
+    double affineBound;  // the affine filler's bound of its unchecked loops (fill_row.h)
+};
+
+}  // namespace texmap
