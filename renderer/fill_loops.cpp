@@ -52,6 +52,10 @@ HWY_API Vec128<double, N> Floor(Vec128<double, N> v) {
     return Vec128<double, N>{wasm_f64x2_floor(v.raw)};
 }
 template <size_t N>
+HWY_API Vec128<double, N> Trunc(Vec128<double, N> v) {
+    return Vec128<double, N>{wasm_f64x2_trunc(v.raw)};
+}
+template <size_t N>
 HWY_API Vec128<double, N> Abs(Vec128<double, N> v) {
     return Vec128<double, N>{wasm_f64x2_abs(v.raw)};
 }
@@ -106,12 +110,42 @@ HWY_INLINE hn::Vec<DI> TexelIndices(DI di, hn::Vec<DI> tu, hn::Vec<DI> tv) {
     return hn::Or(hn::ShiftLeft<7>(hn::And(tu, low7)), hn::And(tv, low7));
 }
 
+#if HWY_TARGET == HWY_WASM
+
+// Each lane of p, known to lie strictly between -2^31 and 2^31, truncated
+// toward zero into 32 bits: what DemoteTo gives there. WebAssembly has the
+// conversion as one instruction, but the compiler splits it into a scalar
+// conversion per lane (each a range check in V8) whenever only a part of
+// its result is used, as every loop here uses it. Without a conversion:
+// 1. t = trunc(p) is exact (rounding to an integer toward zero), |t| < 2^31.
+// 2. s = t + 1.5 × 2^52 is exact: it is an integer in [2^52, 2^53), where
+//    every integer is a double, so its exponent is that of 2^52 and its 52
+//    fraction bits hold s - 2^52 = 2^51 + t.
+// 3. The low 32 bits of the fraction are (2^51 + t) mod 2^32 = t mod 2^32,
+//    the 32-bit two's complement of t: the low half of each 64-bit lane
+//    (little-endian) is the truncation.
+template <class DD>
+HWY_INLINE hn::Vec<hn::Rebind<int32_t, DD>> TruncateInRange(DD dd, hn::Vec<DD> p) {
+    static_assert(hn::MaxLanes(DD()) == 2);
+    const auto s = hn::Add(hn::Trunc(p), hn::Set(dd, 0x1.8p52));
+    return hn::Vec<hn::Rebind<int32_t, DD>>{wasm_i32x4_shuffle(s.raw, s.raw, 0, 2, 0, 2)};
+}
+
+#else
+
+template <class DD>
+HWY_INLINE hn::Vec<hn::Rebind<int32_t, DD>> TruncateInRange(DD, hn::Vec<DD> p) {
+    return hn::DemoteTo(hn::Rebind<int32_t, DD>(), p);
+}
+
+#endif  // HWY_TARGET == HWY_WASM
+
 // Truncates the products 127 × t of lanes known to truncate into 32 bits: t
 // is a float, so the double product is exact (24 + 7 significant bits), the
 // affine formula's own value.
 template <class DD>
 HWY_INLINE hn::Vec<hn::Rebind<int32_t, DD>> AffineTruncations(DD dd, hn::Vec<DD> t) {
-    return hn::DemoteTo(hn::Rebind<int32_t, DD>(), hn::Mul(t, hn::Set(dd, 127.0)));
+    return TruncateInRange(dd, hn::Mul(t, hn::Set(dd, 127.0)));
 }
 
 // The truncation rule of texel_products.h for every lane of the estimates
@@ -154,12 +188,11 @@ HWY_INLINE hn::Mask<DD> BetweenIntegers(DD dd, hn::Vec<DD> p) {
 
 template <class DD, class VI = hn::Vec<hn::Rebind<int32_t, DD>>>
 HWY_INLINE bool DecideTruncations(DD dd, hn::Vec<DD> pu, hn::Vec<DD> pv, VI& tu, VI& tv) {
-    const hn::Rebind<int32_t, DD> di;
     const auto decided =
         hn::And(WithinEstimateBound(dd, pu, pv), hn::And(BetweenIntegers(dd, pu), BetweenIntegers(dd, pv)));
     if (!hn::AllTrue(dd, decided)) return false;
-    tu = hn::DemoteTo(di, pu);
-    tv = hn::DemoteTo(di, pv);
+    tu = TruncateInRange(dd, pu);
+    tv = TruncateInRange(dd, pv);
     return true;
 }
 
@@ -408,17 +441,10 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
     lanes.Unpack(k, spans);
 }
 
-// WebAssembly's vectors draw affine rows slower than the plain loop in V8
-// (whole passes in node and Chromium: 7-12 % slower on the default corners,
-// 9-18 % on a full frame), while they take a fifth to a third off a
-// perspective pass: there the affine rows take the plain loop, row by row.
-constexpr bool kVectorAffine = HWY_TARGET != HWY_WASM;
-
 const TFillLoops* Loops() {
     constexpr int kRows = static_cast<int>(hn::MaxLanes(TGroupDoubles()));
     static const TFillLoops loops{hwy::TargetName(HWY_TARGET),
-                                  kVectorAffine ? TSpanLoops<2>{DrawAffineSpan, DrawAffineGroup, kRows}
-                                                : TSpanLoops<2>{DrawAffineColumns<false>, nullptr, 1},
+                                  {DrawAffineSpan, DrawAffineGroup, kRows},
                                   {DrawPerspectiveSpan, DrawPerspectiveGroup, kRows}};
     return &loops;
 }
