@@ -257,8 +257,9 @@ void DrawAffineSpan(TSpan<2>& span) {
 // A span two columns at a time, where no running sum can overflow: u/z, v/z
 // and 1/z travel in three lanes of one vector, and both pixels of a pair
 // share one division. Any pair left undecided, rare next to whole numbers
-// and wherever an error is due, takes the exact formula pixel by pixel, in
-// the order the errors are checked.
+// and wherever an error is due, takes the column loop's rule pixel by pixel
+// (the scalar form, else the exact formula), in the order the errors are
+// checked.
 void DrawPerspectiveSpan(TSpan<3>& span) {
     const TPairFloats df;
     const TPairDoubles dd;
@@ -283,8 +284,10 @@ void DrawPerspectiveSpan(TSpan<3>& span) {
             alignas(16) float at[4], next[4];
             hn::Store(a, df, at);
             hn::Store(b, df, next);
-            pixels[x] = texture[PerspectiveTexelExact(at[0], at[2])][PerspectiveTexelExact(at[1], at[2])];
-            pixels[x + 1] = texture[PerspectiveTexelExact(next[0], next[2])][PerspectiveTexelExact(next[1], next[2])];
+            const TColumnProducts first = PerspectiveColumnProducts(at[0], at[1], at[2]);
+            pixels[x] = texture[TexelIndex(first.ku)][TexelIndex(first.kv)];
+            const TColumnProducts second = PerspectiveColumnProducts(next[0], next[1], next[2]);
+            pixels[x + 1] = texture[TexelIndex(second.ku)][TexelIndex(second.kv)];
         }
     });
 }
@@ -381,15 +384,16 @@ void DrawAffineGroup(TSpan<2>* spans) {
     lanes.Unpack(lanes.common, spans);
 }
 
-// One column k of every row of a group by the exact formula; where any of
-// its pixels would raise, none is drawn and false is returned, so that the
-// rows meet their errors one after the other.
-bool DrawGroupColumnExactly(const TGroupLanes<3>& lanes, const TTexture& texture, int64_t k) {
+// One column k of every row of a group, pixel by pixel (the scalar rule,
+// else the exact formula); where any of its pixels would raise, none is
+// drawn and false is returned, so that the rows meet their errors one after
+// the other.
+bool DrawGroupColumnOneByOne(const TGroupLanes<3>& lanes, const TTexture& texture, int64_t k) {
     constexpr size_t kRows = TGroupLanes<3>::kRows;
     int32_t tu[kRows], tv[kRows];
     for (size_t r = 0; r < kRows; ++r)
-        if (!PerspectiveTexelExactWithoutError(lanes.values[0][r], lanes.values[2][r], tu[r]) ||
-            !PerspectiveTexelExactWithoutError(lanes.values[1][r], lanes.values[2][r], tv[r]))
+        if (!PerspectiveTexelWithoutError(lanes.values[0][r], lanes.values[2][r], tu[r]) ||
+            !PerspectiveTexelWithoutError(lanes.values[1][r], lanes.values[2][r], tv[r]))
             return false;
     for (size_t r = 0; r < kRows; ++r) lanes.pixels[r][k] = texture[tu[r]][tv[r]];
     return true;
@@ -398,14 +402,15 @@ bool DrawGroupColumnExactly(const TGroupLanes<3>& lanes, const TTexture& texture
 // A group's spans, one column of every row per turn, over the columns all
 // of them still have: one division for the whole column, its pixels decided
 // as in DrawPerspectiveSpan. A column with a pixel left undecided takes the
-// exact formula; the first one where that would raise ends the loop, and
-// the span loop takes each row on from there.
+// scalar rule, else the exact formula, pixel by pixel; the first one where
+// that would raise ends the loop, and the span loop takes each row on from
+// there.
 void DrawPerspectiveGroup(TSpan<3>* spans) {
     const TGroupFloats df;
     const TGroupDoubles dd;
     const hn::Rebind<int32_t, TGroupDoubles> di;
     TGroupLanes<3> lanes(spans);
-    // A copy: lanes goes by reference to DrawGroupColumnExactly, so the member
+    // A copy: lanes goes by reference to DrawGroupColumnOneByOne, so the member
     // would be loaded again every column.
     const int64_t common = lanes.common;
     const TTexture& texture = *spans[0].texture;
@@ -432,7 +437,7 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
         hn::Store(uz, df, lanes.values[0]);
         hn::Store(vz, df, lanes.values[1]);
         hn::Store(iz, df, lanes.values[2]);
-        if (k >= common || !DrawGroupColumnExactly(lanes, texture, k)) break;
+        if (k >= common || !DrawGroupColumnOneByOne(lanes, texture, k)) break;
         uz = hn::Add(uz, duz);
         vz = hn::Add(vz, dvz);
         iz = hn::Add(iz, diz);
