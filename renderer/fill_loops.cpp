@@ -131,6 +131,26 @@ HWY_INLINE hn::Vec<hn::Rebind<int32_t, DD>> TruncateInRange(DD dd, hn::Vec<DD> p
     return hn::Vec<hn::Rebind<int32_t, DD>>{wasm_i32x4_shuffle(s.raw, s.raw, 0, 2, 0, 2)};
 }
 
+#elif HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3
+
+// The same on x86: the conversion itself, which truncates toward zero.
+// DemoteTo first clamps every lane to the int32 range, which changes no
+// lane inside it: one instruction less per vector in the span loops.
+template <size_t N>
+HWY_INLINE hn::Vec128<int32_t, N> TruncateInRange(hn::Simd<double, N, 0>, hn::Vec128<double, N> p) {
+    return hn::Vec128<int32_t, N>{_mm_cvttpd_epi32(p.raw)};
+}
+#if HWY_TARGET <= HWY_AVX2
+HWY_INLINE hn::Vec128<int32_t> TruncateInRange(hn::Full256<double>, hn::Vec256<double> p) {
+    return hn::Vec128<int32_t>{_mm256_cvttpd_epi32(p.raw)};
+}
+#endif
+#if HWY_TARGET <= HWY_AVX3
+HWY_INLINE hn::Vec256<int32_t> TruncateInRange(hn::Full512<double>, hn::Vec512<double> p) {
+    return hn::Vec256<int32_t>{_mm512_cvttpd_epi32(p.raw)};
+}
+#endif
+
 #else
 
 template <class DD>
