@@ -54,6 +54,10 @@ HWY_API Vec128<double, N> Floor(Vec128<double, N> v) {
     return Vec128<double, N>{wasm_f64x2_floor(v.raw)};
 }
 template <size_t N>
+HWY_API Vec128<double, N> Trunc(Vec128<double, N> v) {
+    return Vec128<double, N>{wasm_f64x2_trunc(v.raw)};
+}
+template <size_t N>
 HWY_API Vec128<double, N> Abs(Vec128<double, N> v) {
     return Vec128<double, N>{wasm_f64x2_abs(v.raw)};
 }
@@ -110,12 +114,62 @@ HWY_INLINE hn::Vec<DI> TexelIndices(DI di, hn::Vec<DI> tu, hn::Vec<DI> tv) {
     return hn::Or(hn::ShiftLeft<7>(hn::And(tu, low7)), hn::And(tv, low7));
 }
 
+#if HWY_TARGET == HWY_WASM
+
+// Each lane of p, known to lie strictly between -2^31 and 2^31, truncated
+// toward zero into 32 bits: what DemoteTo gives there. WebAssembly has the
+// conversion as one instruction, but the compiler splits it into a scalar
+// conversion per lane (each a range check in V8) whenever only a part of
+// its result is used, as every loop here uses it. Without a conversion:
+// 1. t = trunc(p) is exact (rounding to an integer toward zero), |t| < 2^31.
+// 2. s = t + 1.5 × 2^52 is exact: it is an integer in [2^52, 2^53), where
+//    every integer is a double, so its exponent is that of 2^52 and its 52
+//    fraction bits hold s - 2^52 = 2^51 + t.
+// 3. The low 32 bits of the fraction are (2^51 + t) mod 2^32 = t mod 2^32,
+//    the 32-bit two's complement of t: the low half of each 64-bit lane
+//    (little-endian) is the truncation.
+template <class DD>
+HWY_INLINE hn::Vec<hn::Rebind<int32_t, DD>> TruncateInRange(DD dd, hn::Vec<DD> p) {
+    static_assert(hn::MaxLanes(DD()) == 2);
+    const auto s = hn::Add(hn::Trunc(p), hn::Set(dd, 0x1.8p52));
+    return hn::Vec<hn::Rebind<int32_t, DD>>{wasm_i32x4_shuffle(s.raw, s.raw, 0, 2, 0, 2)};
+}
+
+#elif HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3
+
+// The same on x86: the conversion itself, which truncates toward zero.
+// DemoteTo first clamps every lane to the int32 range, which changes no
+// lane inside it: one instruction less per vector in the span loops.
+template <size_t N>
+HWY_INLINE hn::Vec128<int32_t, N> TruncateInRange(hn::Simd<double, N, 0>, hn::Vec128<double, N> p) {
+    return hn::Vec128<int32_t, N>{_mm_cvttpd_epi32(p.raw)};
+}
+#if HWY_TARGET <= HWY_AVX2
+HWY_INLINE hn::Vec128<int32_t> TruncateInRange(hn::Full256<double>, hn::Vec256<double> p) {
+    return hn::Vec128<int32_t>{_mm256_cvttpd_epi32(p.raw)};
+}
+#endif
+#if HWY_TARGET <= HWY_AVX3
+HWY_INLINE hn::Vec256<int32_t> TruncateInRange(hn::Full512<double>, hn::Vec512<double> p) {
+    return hn::Vec256<int32_t>{_mm512_cvttpd_epi32(p.raw)};
+}
+#endif
+
+#else
+
+template <class DD>
+HWY_INLINE hn::Vec<hn::Rebind<int32_t, DD>> TruncateInRange(DD, hn::Vec<DD> p) {
+    return hn::DemoteTo(hn::Rebind<int32_t, DD>(), p);
+}
+
+#endif  // HWY_TARGET == HWY_WASM
+
 // Truncates the products 127 × t of lanes known to truncate into 32 bits: t
 // is a float, so the double product is exact (24 + 7 significant bits), the
 // affine formula's own value.
 template <class DD>
 HWY_INLINE hn::Vec<hn::Rebind<int32_t, DD>> AffineTruncations(DD dd, hn::Vec<DD> t) {
-    return hn::DemoteTo(hn::Rebind<int32_t, DD>(), hn::Mul(t, hn::Set(dd, 127.0)));
+    return TruncateInRange(dd, hn::Mul(t, hn::Set(dd, 127.0)));
 }
 
 // The truncation rule of texel_products.h for every lane of the estimates
@@ -158,12 +212,11 @@ HWY_INLINE hn::Mask<DD> BetweenIntegers(DD dd, hn::Vec<DD> p) {
 
 template <class DD, class VI = hn::Vec<hn::Rebind<int32_t, DD>>>
 HWY_INLINE bool DecideTruncations(DD dd, hn::Vec<DD> pu, hn::Vec<DD> pv, VI& tu, VI& tv) {
-    const hn::Rebind<int32_t, DD> di;
     const auto decided =
         hn::And(WithinEstimateBound(dd, pu, pv), hn::And(BetweenIntegers(dd, pu), BetweenIntegers(dd, pv)));
     if (!hn::AllTrue(dd, decided)) return false;
-    tu = hn::DemoteTo(di, pu);
-    tv = hn::DemoteTo(di, pv);
+    tu = TruncateInRange(dd, pu);
+    tv = TruncateInRange(dd, pv);
     return true;
 }
 
@@ -228,8 +281,9 @@ void DrawAffineSpan(TSpan<2>& span) {
 // A span two columns at a time, where no running sum can overflow: u/z, v/z
 // and 1/z travel in three lanes of one vector, and both pixels of a pair
 // share one division. Any pair left undecided, rare next to whole numbers
-// and wherever an error is due, takes the exact formula pixel by pixel, in
-// the order the errors are checked.
+// and wherever an error is due, takes the column loop's rule pixel by pixel
+// (the scalar form, else the exact formula), in the order the errors are
+// checked.
 void DrawPerspectiveSpan(TSpan<3>& span) {
     const TPairFloats df;
     const TPairDoubles dd;
@@ -254,8 +308,10 @@ void DrawPerspectiveSpan(TSpan<3>& span) {
             alignas(16) float at[4], next[4];
             hn::Store(a, df, at);
             hn::Store(b, df, next);
-            pixels[x] = texture[PerspectiveTexelExact(at[0], at[2])][PerspectiveTexelExact(at[1], at[2])];
-            pixels[x + 1] = texture[PerspectiveTexelExact(next[0], next[2])][PerspectiveTexelExact(next[1], next[2])];
+            const TColumnProducts first = PerspectiveColumnProducts(at[0], at[1], at[2]);
+            pixels[x] = texture[TexelIndex(first.ku)][TexelIndex(first.kv)];
+            const TColumnProducts second = PerspectiveColumnProducts(next[0], next[1], next[2]);
+            pixels[x + 1] = texture[TexelIndex(second.ku)][TexelIndex(second.kv)];
         }
     });
 }
@@ -360,15 +416,16 @@ void DrawAffineGroup(TSpan<2>* spans) {
     lanes.Unpack(lanes.common, spans);
 }
 
-// One column k of every row of a group by the exact formula; where any of
-// its pixels would raise, none is drawn and false is returned, so that the
-// rows meet their errors one after the other.
-bool DrawGroupColumnExactly(const TGroupLanes<3>& lanes, const TTexture& texture, int64_t k) {
+// One column k of every row of a group, pixel by pixel (the scalar rule,
+// else the exact formula); where any of its pixels would raise, none is
+// drawn and false is returned, so that the rows meet their errors one after
+// the other.
+bool DrawGroupColumnOneByOne(const TGroupLanes<3>& lanes, const TTexture& texture, int64_t k) {
     constexpr size_t kRows = TGroupLanes<3>::kRows;
     int32_t tu[kRows], tv[kRows];
     for (size_t r = 0; r < kRows; ++r)
-        if (!PerspectiveTexelExactWithoutError(lanes.values[0][r], lanes.values[2][r], tu[r]) ||
-            !PerspectiveTexelExactWithoutError(lanes.values[1][r], lanes.values[2][r], tv[r]))
+        if (!PerspectiveTexelWithoutError(lanes.values[0][r], lanes.values[2][r], tu[r]) ||
+            !PerspectiveTexelWithoutError(lanes.values[1][r], lanes.values[2][r], tv[r]))
             return false;
     for (size_t r = 0; r < kRows; ++r) lanes.pixels[r][k] = texture[tu[r]][tv[r]];
     return true;
@@ -377,14 +434,15 @@ bool DrawGroupColumnExactly(const TGroupLanes<3>& lanes, const TTexture& texture
 // A group's spans, one column of every row per turn, over the columns all
 // of them still have: one division for the whole column, its pixels decided
 // as in DrawPerspectiveSpan. A column with a pixel left undecided takes the
-// exact formula; the first one where that would raise ends the loop, and
-// the span loop takes each row on from there.
+// scalar rule, else the exact formula, pixel by pixel; the first one where
+// that would raise ends the loop, and the span loop takes each row on from
+// there.
 void DrawPerspectiveGroup(TSpan<3>* spans) {
     const TGroupFloats df;
     const TGroupDoubles dd;
     const hn::Rebind<int32_t, TGroupDoubles> di;
     TGroupLanes<3> lanes(spans);
-    // A copy: lanes goes by reference to DrawGroupColumnExactly, so the member
+    // A copy: lanes goes by reference to DrawGroupColumnOneByOne, so the member
     // would be loaded again every column.
     const int64_t common = lanes.common;
     const TTexture& texture = *spans[0].texture;
@@ -411,7 +469,7 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
         hn::Store(uz, df, lanes.values[0]);
         hn::Store(vz, df, lanes.values[1]);
         hn::Store(iz, df, lanes.values[2]);
-        if (k >= common || !DrawGroupColumnExactly(lanes, texture, k)) break;
+        if (k >= common || !DrawGroupColumnOneByOne(lanes, texture, k)) break;
         uz = hn::Add(uz, duz);
         vz = hn::Add(vz, dvz);
         iz = hn::Add(iz, diz);
@@ -592,7 +650,7 @@ int64_t DrawSpanStartGroup(const TSpanStartGroup& group) {
                                         hn::LoadU(di, lanes.texels + at));
         if (!hn::AllFalse(di, hn::Lt(start, hn::Zero(di)))) [[unlikely]] {
             // A start's texel left undecided (next to a texel boundary, as at
-            // an edge of u = 0): the exact formula, as DrawGroupColumnExactly
+            // an edge of u = 0): the exact formula, as DrawGroupColumnOneByOne
             // takes it; where it would raise, the span is the filler's.
             alignas(16) int32_t indices[kRows];
             hn::Store(start, di, indices);
@@ -615,17 +673,10 @@ int64_t DrawSpanStartGroup(const TSpanStartGroup& group) {
 
 #endif  // HWY_TARGET != HWY_WASM
 
-// WebAssembly's vectors draw affine rows slower than the plain loop in V8
-// (whole passes in node and Chromium: 7-12 % slower on the default corners,
-// 9-18 % on a full frame), while they take a fifth to a third off a
-// perspective pass: there the affine rows take the plain loop, row by row.
-constexpr bool kVectorAffine = HWY_TARGET != HWY_WASM;
-
 const TFillLoops* Loops() {
     constexpr int kRows = static_cast<int>(hn::MaxLanes(TGroupDoubles()));
     static const TFillLoops loops{hwy::TargetName(HWY_TARGET),
-                                  kVectorAffine ? TSpanLoops<2>{DrawAffineSpan, DrawAffineGroup, kRows}
-                                                : TSpanLoops<2>{DrawAffineColumns<false>, nullptr, 1},
+                                  {DrawAffineSpan, DrawAffineGroup, kRows},
                                   {DrawPerspectiveSpan, DrawPerspectiveGroup, kRows},
 #if HWY_TARGET != HWY_WASM
                                   DrawSpanStarts, DrawSpanStartGroup

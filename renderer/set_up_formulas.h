@@ -36,6 +36,22 @@
 //    (step 4), which is what the formula stores.
 // 6. Nothing is raised on the fast path where the formula raises nothing:
 //    a zero divisor, and any non-finite operand or result, go to the formula.
+// Most set-up values are floats' normal magnitudes, where a quicker test on
+// q's bits gives the same proof (RoundsAsFormula tries it first):
+// 7. Let 2^-126 <= |q| < 2^127, E the exponent of q (2^E <= |q| < 2^(E+1),
+//    -126 <= E <= 126) and d = 2^(E-52) q's spacing. The floats between
+//    2^E and 2^(E+1) are the multiples of 2^29 d, so the 29 low bits of
+//    q's significand, m, place q m d above the float below it, and the
+//    point halfway to the next float (2^(E+1) included) is 2^28 d above it.
+// 8. By step 3, |Q1 - q| < 2^-51 |q| < 2^(E-50) = 4d.
+// 9. Where |m - 2^28| >= 16, every point halfway between two floats lies
+//    more than 4d from q: the one inside q's interval by step 7, the ones of
+//    the neighbouring intervals 2^28 d or more beyond q's interval, and the
+//    one below 2^E (the floats below are at most twice as dense) at least
+//    2^27 d below 2^E. So Q1 and q lie strictly between the same two such
+//    points, and both round to the same float f, which is finite (|q| <
+//    2^127, no rounding reaches past 2^127): what the formula stores.
+// 10. q = 0 is exact, and so is Q1 = 0 with its sign (step 3).
 // A double here is IEEE binary64 with every operation rounded once: checked
 // below (no excess precision), and -ffp-contract=off keeps products and sums
 // apart.
@@ -64,12 +80,24 @@ inline constexpr bool kSetUpInDouble = true;
 inline constexpr bool kSetUpInDouble = false;
 #endif
 
-// True, and q's float in `stored`, where step 5 proves it the float the
-// 64-bit formula stores. The subdivided filler's span-start loop decides
-// the same formulas' doubles in vector lanes by a test of its own that rests
-// on steps 1-3 (StoredFloatsOrNaN, fill_loops.cpp): a change to those steps
-// is a change to it.
+// True, and q's float in `stored`, where step 9, 10 or 5 proves it the
+// float the 64-bit formula stores. The subdivided filler's span-start loop
+// decides the same formulas' doubles in vector lanes by a test of its own
+// that rests on steps 1-3 (StoredFloatsOrNaN, fill_loops.cpp): a change to
+// those steps is a change to it.
 inline bool RoundsAsFormula(double q, float& stored) {
+    const uint64_t qBits = BitCast<uint64_t>(q);
+    const uint64_t qExponent = (qBits >> 52) & 0x7ff;  // E + 1023
+    const int64_t fromHalf = static_cast<int64_t>(qBits & 0x1fffffff) - (int64_t{1} << 28);  // m - 2^28
+    // Step 9: -126 <= E <= 126, and |m - 2^28| >= 16.
+    if (qExponent - 897 <= 252 && (fromHalf >= 16 || fromHalf <= -16)) [[likely]] {
+        stored = static_cast<float>(q);
+        return true;
+    }
+    if (q == 0) {  // step 10
+        stored = static_cast<float>(q);
+        return true;
+    }
     const float f = static_cast<float>(q);
     if (!std::isfinite(f)) return false;
     const uint32_t bits = BitCast<uint32_t>(f);

@@ -72,8 +72,8 @@ inline bool PerspectiveTexelExactWithoutError(float tz, float iz, int32_t& index
 //    as p does (step 2), and p converts to int32 exactly (|p| < 2^31 - 1).
 // NaN fails the comparison. The lanes the two forms decide differ only
 // next to whole numbers, where the one that refuses (the rounding form:
-// also within 2^-19 of 0) leaves the lane to the exact formula: frames do
-// not differ.
+// also within 2^-19 of 0) leaves the lane to the scalar form, and that to
+// the exact formula (PerspectiveTexelWithoutError): frames do not differ.
 //
 // Both vector forms first require |pu| + |pv| < kEstimateBound for the two
 // coordinates of a pixel (WithinEstimateBound): the rounded sum of two
@@ -106,6 +106,22 @@ inline int32_t PerspectiveProduct(float tz, float iz, double scale) {
     return static_cast<int32_t>(k);
 }
 inline int32_t PerspectiveTexel(float tz, float iz, double scale) { return TexelIndex(PerspectiveProduct(tz, iz, scale)); }
+
+// The texel index where it raises nothing, for the pixels a vector loop left
+// undecided: the scalar form of the rule first (it decides lanes the
+// rounding form refuses, such as a product of 0, where an edge of constant
+// u or v starts every row), else the formula; false, and no index, where
+// the formula would raise.
+inline bool PerspectiveTexelWithoutError(float tz, float iz, int32_t& index) {
+    if (iz != 0) {
+        const int64_t k = TruncatedEstimate(double{tz} * EstimateScale(iz));
+        if (k != std::numeric_limits<int64_t>::min()) [[likely]] {
+            index = TexelIndex(static_cast<int32_t>(k));
+            return true;
+        }
+    }
+    return PerspectiveTexelExactWithoutError(tz, iz, index);
+}
 
 // The two products of one perspective column, as the column loop draws it
 // and the texel trace reports it: from the double estimate where 1/z is

@@ -101,6 +101,41 @@ TEST(SetUpFormulas, HandOverAtAndNextToHalfwayPoints) {
     EXPECT_GT(refused, 500);  // the hand-over was exercised, not only the fast path
 }
 
+// Where RoundsAsFormula takes q's float, every 64-bit value within
+// 2^-51 |q| of q (where step 3 puts the formula's) rounds to that float:
+// next to the points halfway between two floats, next to floats, and at
+// the ends of the binades, from the smallest normal float to the largest.
+TEST(SetUpFormulas, TakeAFloatOnlyWhereEveryNearbyValueRoundsToIt) {
+    int taken = 0, refused = 0;
+    for (int e : {-126, -125, -1, 0, 1, 100, 126, 127}) {
+        const double power = std::ldexp(1.0, e);
+        const double d = std::ldexp(1.0, e - 52);  // q's spacing in this binade
+        const double floatStep = std::ldexp(1.0, e - 23);
+        // A float's place, the point halfway above it, and 2^(e+1) seen from below.
+        for (double centre : {power, power + floatStep, power + floatStep / 2, power + 5 * floatStep / 2,
+                              2 * power - floatStep / 2, 2 * power - floatStep}) {
+            for (int k = -40; k <= 40; ++k) {
+                const double q = centre + k * d;
+                for (double sign : {1.0, -1.0}) {
+                    float stored;
+                    if (!RoundsAsFormula(sign * q, stored)) {
+                        ++refused;
+                        continue;
+                    }
+                    ++taken;
+                    for (double t : {-0.99, -0.5, 0.5, 0.99}) {
+                        const Extended nearby = Extended(sign * q) + Extended(sign * q) * Extended(t * 0x1p-51);
+                        ASSERT_EQ(BitCast<uint32_t>(static_cast<float>(nearby)), BitCast<uint32_t>(stored))
+                            << std::hexfloat << sign * q << " and " << t;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(taken, 1000);
+    EXPECT_GT(refused, 100);  // next to the halfway points
+}
+
 TEST(SetUpFormulas, MatchTheFormulasOnEdgesAndErrors) {
     const float kMax = std::numeric_limits<float>::max();
     const float kInf = std::numeric_limits<float>::infinity();

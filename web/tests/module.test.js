@@ -1,6 +1,7 @@
 // The module the page ships runs WebAssembly's vectors: its code holds
 // 128-bit vector instructions, among them the double division of the
-// perspective loops that Highway's WASM target compiles. Flags that lose
+// perspective loops that Highway's WASM target compiles and the rounding
+// toward zero of their truncations. Flags that lose
 // -msimd128 (a preset that replaces the toolchain's) leave the page on the
 // scalar loops, its frames still right and only slower: nothing else would
 // notice. The code is read with binaryen's wasm-dis (Debian's binaryen).
@@ -23,4 +24,7 @@ test('the shipped module runs WebAssembly vectors', () => {
   // The compiler's own vectorisation gives loads and stores without the
   // renderer's vector loops; this one comes only from them.
   expect(found, 'the perspective loops of Highway\'s WASM target').toContain('f64x2.div');
+  // Their truncation to integers by an exact addition (TruncateInRange in
+  // renderer/fill_loops.cpp), not the conversion the compiler splits per lane.
+  expect(found, 'the vector loops\' truncation').toContain('f64x2.trunc');
 });
