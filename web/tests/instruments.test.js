@@ -6,7 +6,9 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { test, expect, openPage, canvasPixels, DEFAULT_TEXTS, expectSameFrame, settledAddress } from './texmap-page.js';
+import {
+  test, expect, openPage, canvasPixels, DEFAULT_TEXTS, expectSameFrame, settledAddress, ppmToRgba,
+} from './texmap-page.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const texmapRender = process.env.TEXMAP_RENDER ?? path.join(here, '..', '..', 'build', 'bin', 'texmap-render');
@@ -27,15 +29,8 @@ function nativeErrorMap(texts) {
   try {
     const file = path.join(dir, 'map.ppm');
     const legend = render(['--error-map', file], texts).stdout;
-    const ppm = readFileSync(file);
-    const header = ppm.toString('latin1').match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
-    const rgb = ppm.subarray(header[0].length);
-    const rgba = Buffer.alloc((rgb.length / 3) * 4);
-    for (let i = 0; i < rgb.length / 3; ++i) {
-      rgb.copy(rgba, 4 * i, 3 * i, 3 * i + 3);
-      rgba[4 * i + 3] = 255;
-    }
-    return { rgba, legend, width: Number(header[1]), height: Number(header[2]) };
+    const { rgba, width, height } = ppmToRgba(readFileSync(file));
+    return { rgba, legend, width, height };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

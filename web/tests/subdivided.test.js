@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  test, expect, openPage, settledAddress, canvasPixels, expectSameFrame, renderNatively, DEFAULT_TEXTS,
+  test, expect, openPage, settledAddress, canvasPixels, expectSameFrame, renderNatively, DEFAULT_TEXTS, ppmToRgba,
 } from './texmap-page.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -119,14 +119,7 @@ function nativeErrorMap(mode, span) {
     const args = ['--mode', mode, ...(span ? ['--span', String(span)] : []), '--error-map', file, '--', ...DEFAULT_TEXTS];
     const run = spawnSync(texmapRender, args, { encoding: 'latin1' });
     if (run.status !== 0) throw new Error(`texmap-render ${args.join(' ')}: ${run.stderr}`);
-    const ppm = readFileSync(file);
-    const header = ppm.toString('latin1').match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
-    const rgb = ppm.subarray(header[0].length);
-    const rgba = Buffer.alloc((rgb.length / 3) * 4);
-    for (let i = 0; i < rgb.length / 3; ++i) {
-      rgb.copy(rgba, 4 * i, 3 * i, 3 * i + 3);
-      rgba[4 * i + 3] = 255;
-    }
+    const { rgba } = ppmToRgba(readFileSync(file));
     const [, maximum, mean, percent, compared] = run.stdout.match(/distance 0 to (\d+), mean ([0-9.]+), ([0-9.]+)% of (\d+) pixels/);
     return { rgba, maximum: Number(maximum), mean, percent, compared };
   } finally {

@@ -70,7 +70,7 @@ export async function canvasPixels(page, id) {
 }
 
 // A binary PPM (what texmap-render writes for .ppm) as opaque RGBA bytes.
-function ppmToRgba(ppm) {
+export function ppmToRgba(ppm) {
   const header = ppm.toString('latin1').match(/^P6\s+(\d+)\s+(\d+)\s+(\d+)\s/);
   if (!header || header[3] !== '255') throw new Error('not an 8-bit binary PPM');
   const width = Number(header[1]);
