@@ -677,13 +677,12 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
         const auto idle = hn::Not(hn::Lt(jd, toD));
         const auto uL = hn::LoadU(df, lanes.quotients[0] + at), vL = hn::LoadU(df, lanes.quotients[1] + at);
         // A full span's steps were given; the last span's: StoredDifferenceTimes(uR, uL, 1 / L).
+        auto du = hn::LoadU(df, lanes.spanSteps[0] + at), dv = hn::LoadU(df, lanes.spanSteps[1] + at);
         const auto last = hn::Eq(hn::Set(df, static_cast<float>(j)), lastF);
-        const auto du = hn::IfThenElse(
-            last, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(uRight, hn::PromoteTo(dd, uL)), rLast)),
-            hn::LoadU(df, lanes.spanSteps[0] + at));
-        const auto dv = hn::IfThenElse(
-            last, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(vRight, hn::PromoteTo(dd, vL)), rLast)),
-            hn::LoadU(df, lanes.spanSteps[1] + at));
+        if (!hn::AllFalse(df, last)) {
+            du = hn::IfThenElse(last, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(uRight, hn::PromoteTo(dd, uL)), rLast)), du);
+            dv = hn::IfThenElse(last, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(vRight, hn::PromoteTo(dd, vL)), rLast)), dv);
+        }
         // The first affine column's u and v: AddStored(uL, du), whose overflow the bound rules out.
         auto u = hn::Add(uL, du);
         auto v = hn::Add(vL, dv);
