@@ -596,17 +596,22 @@ HWY_INLINE hn::Mask<DD> StaysBelowLanes(DD dd, hn::Vec<hn::Rebind<float, DD>> st
     return hn::Lt(hn::Mul(sum, hn::Set(dd, 1.001)), hn::Set(dd, bound));
 }
 
-// Full spans of the rows of a group (span_starts.h), span after span: each
-// span start's pixel from its texel, then the span's N - 1 affine columns
-// from its set-up as the subdivided filler sets it up, for the columns
-// DrawAffineGroup draws. Row r's spans are those from from[r] to to[r] - 1;
-// where a row has no span j, its lane draws into the scratch columns, so
-// that rows of different lengths share the loop. Stops at the first span
-// where a row's set-up is undecided, its start's texel would raise, or its
-// affine sums fail the bound (the filler's SumsStayBelow over the span's
-// N - 1 additions): the filler draws that span and the rest of each row,
-// raising what they raise.
-int64_t DrawSpanStartGroup(const TSpanStartGroup& group) {
+// The spans of the rows of a group (span_starts.h), span after span: each
+// span start's pixel from its texel, then the span's affine columns from
+// its set-up as the subdivided filler sets it up, for the columns
+// DrawAffineGroup draws. Row r's spans are 0 .. to[r] - 1. Rows of
+// different lengths share the loop: each span walks the columns that any
+// lane has in the frame; a lane with fewer (its row has no span j, or its
+// span is cut shorter by the frame's edges or, the row's last span, by
+// XRight) draws into its scratch columns, and its own go to the frame from
+// there. Columns left of the frame in every lane are stepped, not drawn:
+// the same rounded additions SkipColumns carries out at once. A row stops
+// (its `to` lowered) at the first span where its set-up is undecided, its
+// start's texel would raise, or its affine sums fail the bound (the
+// filler's SumsStayBelow, here over all N - 1 additions, which covers the
+// columns the filler checks): the filler draws that span and the rest of
+// the row, raising what they raise; the other rows go on.
+void DrawSpanStartGroup(TSpanStartGroup& group) {
     const TGroupFloats df;
     const TGroupDoubles dd;
     const hn::Rebind<int32_t, TGroupDoubles> di;
@@ -615,60 +620,121 @@ int64_t DrawSpanStartGroup(const TSpanStartGroup& group) {
     const TColor* texels = &(*group.texture)[0][0];
     const int64_t n = lanes.length;
     const double additions = static_cast<double>(n - 1);
-    int64_t from = group.from[0], to = group.to[0];
-    alignas(32) double fromLanes[kRows], toLanes[kRows];
-    alignas(16) int32_t fromIndices[kRows], toIndices[kRows];
+    alignas(32) float lastLanes[kRows], rightU[kRows], rightV[kRows], rightI[kRows];
+    alignas(64) double lengths[kRows];
     for (size_t r = 0; r < kRows; ++r) {
-        from = std::min(from, group.from[r]);
-        to = std::max(to, group.to[r]);
-        fromLanes[r] = static_cast<double>(group.from[r]);
-        toLanes[r] = static_cast<double>(group.to[r]);
-        fromIndices[r] = static_cast<int32_t>(group.from[r]);
-        toIndices[r] = static_cast<int32_t>(group.to[r]);
+        lastLanes[r] = static_cast<float>(group.lastSpan[r]);
+        rightU[r] = group.rightUZ[r];
+        rightV[r] = group.rightVZ[r];
+        rightI[r] = group.rightIZ[r];
+        lengths[r] = static_cast<double>(group.lastLength[r]);
     }
-    const auto fromD = hn::Load(dd, fromLanes), toD = hn::Load(dd, toLanes);
-    const auto fromI = hn::Load(di, fromIndices), toI = hn::Load(di, toIndices);
-    int64_t j = from;
-    for (; j < to; ++j) {
+    const auto lastF = hn::LoadU(df, lastLanes);
+    // The last span's set-up from the row's right ends: uR, vR and 1 / L as
+    // StoredQuotient and StoredReciprocal store them, NaN where undecided.
+    const auto rightIZ = hn::PromoteTo(dd, hn::LoadU(df, rightI));
+    const auto uRight = hn::PromoteTo(dd, StoredFloatsOrNaN(dd, hn::Div(hn::PromoteTo(dd, hn::LoadU(df, rightU)), rightIZ)));
+    const auto vRight = hn::PromoteTo(dd, StoredFloatsOrNaN(dd, hn::Div(hn::PromoteTo(dd, hn::LoadU(df, rightV)), rightIZ)));
+    const auto rLast = hn::PromoteTo(dd, StoredFloatsOrNaN(dd, hn::Div(hn::Set(dd, 1.0), hn::LoadU(dd, lengths))));
+    // The rows' spans still to draw: span j of the rows with to > j.
+    int64_t to = 0;
+    alignas(64) double toLanes[kRows];
+    const auto stopAt = [&](size_t r, int64_t j) {
+        group.to[r] = j;
+        to = 0;
+        for (size_t p = 0; p < kRows; ++p) {
+            to = std::max(to, group.to[p]);
+            toLanes[p] = static_cast<double>(group.to[p]);
+        }
+    };
+    stopAt(0, group.to[0]);
+    for (int64_t j = 0; j < to;) {
+        const auto toD = hn::LoadU(dd, toLanes);
         const size_t at = static_cast<size_t>(j) * kStartRows + static_cast<size_t>(group.lane);
+        // Each lane's columns k = lo .. hi of the span (k = 0 its start) in
+        // the frame, and the columns k0 .. k1 that any lane has: the lanes
+        // with all of those draw into the frame, the others into their
+        // scratch columns, from where their own go to the frame.
         TColor* rows[kRows];
+        int64_t lo[kRows], hi[kRows];
+        alignas(32) int32_t startMasks[kRows];
+        int64_t k0 = n, k1 = -1;
+        for (size_t r = 0; r < kRows; ++r) {
+            const int64_t s = group.firstStart[r] + j * n;
+            lo[r] = n;
+            hi[r] = -1;
+            if (j < group.to[r]) {
+                lo[r] = std::max<int64_t>(0, -s);
+                hi[r] = std::min(n - 1, group.frameLast[r] - s);
+            }
+            k0 = std::min(k0, lo[r]);
+            k1 = std::max(k1, hi[r]);
+            startMasks[r] = lo[r] == 0 ? -1 : 0;
+        }
         for (size_t r = 0; r < kRows; ++r)
-            rows[r] = j >= group.from[r] && j < group.to[r] ? group.pixels[r] + (group.firstStart[r] + j * n)
-                                                           : group.scratch;
+            rows[r] = lo[r] == k0 && hi[r] == k1 ? group.pixels[r] + (group.firstStart[r] + j * n) : group.scratch + r * n;
         const auto jd = hn::Set(dd, static_cast<double>(j));
-        const auto ji = hn::Set(di, static_cast<int32_t>(j));
-        const auto idle = hn::Or(hn::Lt(jd, fromD), hn::Not(hn::Lt(jd, toD)));
-        const auto du = hn::LoadU(df, lanes.spanSteps[0] + at), dv = hn::LoadU(df, lanes.spanSteps[1] + at);
+        const auto idle = hn::Not(hn::Lt(jd, toD));
+        const auto uL = hn::LoadU(df, lanes.quotients[0] + at), vL = hn::LoadU(df, lanes.quotients[1] + at);
+        // A full span's steps were given; the last span's: StoredDifferenceTimes(uR, uL, 1 / L).
+        auto du = hn::LoadU(df, lanes.spanSteps[0] + at), dv = hn::LoadU(df, lanes.spanSteps[1] + at);
+        const auto last = hn::Eq(hn::Set(df, static_cast<float>(j)), lastF);
+        if (!hn::AllFalse(df, last)) {
+            du = hn::IfThenElse(last, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(uRight, hn::PromoteTo(dd, uL)), rLast)), du);
+            dv = hn::IfThenElse(last, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(vRight, hn::PromoteTo(dd, vL)), rLast)), dv);
+        }
         // The first affine column's u and v: AddStored(uL, du), whose overflow the bound rules out.
-        auto u = hn::Add(hn::LoadU(df, lanes.quotients[0] + at), du);
-        auto v = hn::Add(hn::LoadU(df, lanes.quotients[1] + at), dv);
+        auto u = hn::Add(uL, du);
+        auto v = hn::Add(vL, dv);
         const auto ready = hn::And(StaysBelowLanes(dd, u, du, additions, group.affineBound),
                                    StaysBelowLanes(dd, v, dv, additions, group.affineBound));
-        if (!hn::AllTrue(dd, hn::Or(idle, ready))) break;
-        // (An idle lane's texel is any index: it reaches only the scratch columns.)
-        auto start = hn::IfThenElseZero(hn::And(hn::Not(hn::Lt(ji, fromI)), hn::Lt(ji, toI)),
-                                        hn::LoadU(di, lanes.texels + at));
+        const auto drawn = hn::Or(idle, ready);
+        if (!hn::AllTrue(dd, drawn)) [[unlikely]] {
+            // Those rows stop here, and the span is walked again without them.
+            alignas(64) double flags[kRows];
+            hn::StoreU(hn::IfThenElseZero(drawn, hn::Set(dd, 1.0)), dd, flags);
+            for (size_t r = 0; r < kRows; ++r)
+                if (flags[r] == 0) stopAt(r, j);
+            continue;
+        }
+        // (A texel not drawn, of an idle lane or a start left of the frame, is any index: it reaches only the scratch
+        // columns, if any.)
+        auto start = hn::And(hn::LoadU(di, startMasks), hn::LoadU(di, lanes.texels + at));
         if (!hn::AllFalse(di, hn::Lt(start, hn::Zero(di)))) [[unlikely]] {
             // A start's texel left undecided (next to a texel boundary, as at
             // an edge of u = 0): the exact formula, as DrawGroupColumnOneByOne
             // takes it; where it would raise, the span is the filler's.
-            alignas(16) int32_t indices[kRows];
+            alignas(32) int32_t indices[kRows];
             hn::Store(start, di, indices);
             bool exact = true;
-            for (size_t r = 0; r < kRows && exact; ++r) {
+            for (size_t r = 0; r < kRows; ++r) {
                 if (indices[r] >= 0) continue;
                 const float uz = lanes.running[0][at + r], vz = lanes.running[1][at + r], iz = lanes.running[2][at + r];
                 int32_t tu, tv;
-                exact = PerspectiveTexelExactWithoutError(uz, iz, tu) && PerspectiveTexelExactWithoutError(vz, iz, tv);
-                if (exact) indices[r] = tu * kTextureSize + tv;
+                if (PerspectiveTexelExactWithoutError(uz, iz, tu) && PerspectiveTexelExactWithoutError(vz, iz, tv)) {
+                    indices[r] = tu * kTextureSize + tv;
+                } else {
+                    stopAt(r, j);
+                    exact = false;
+                }
             }
-            if (!exact) break;
+            if (!exact) continue;
             start = hn::Load(di, indices);
         }
-        StoreGroupColumn(di, start, texels, rows, 0);
-        DrawAffineGroupColumns(u, v, du, dv, texels, rows, 1, n);
+        if (k0 == 0) StoreGroupColumn(di, start, texels, rows, 0);
+        // Columns left of the frame in every lane: their additions only.
+        for (int64_t k = 1; k < k0; ++k) {
+            u = hn::Add(u, du);
+            v = hn::Add(v, dv);
+        }
+        DrawAffineGroupColumns(u, v, du, dv, texels, rows, std::max<int64_t>(k0, 1), k1 + 1);
+        for (size_t r = 0; r < kRows; ++r) {
+            if (rows[r] != group.scratch + r * n || lo[r] > hi[r]) continue;
+            const int64_t s = group.firstStart[r] + j * n;
+            std::copy(rows[r] + lo[r], rows[r] + (hi[r] + 1), group.pixels[r] + (s + lo[r]));
+        }
+        ++j;
     }
-    return j;
 }
 
 #endif  // HWY_TARGET != HWY_WASM

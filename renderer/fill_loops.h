@@ -16,9 +16,9 @@ struct TFillLoops {
     // The subdivided filler's span starts of rows side by side
     // (span_starts.h); null: each row steps its own.
     void (*spanStarts)(TSpanStartLanes&);
-    // Their full spans, affine.groupRows rows at a time; the first span
-    // start it did not draw.
-    int64_t (*spanStartGroup)(const TSpanStartGroup&);
+    // Their spans in the frame, affine.groupRows rows at a time; each row's
+    // `to` lowered to the first span it did not draw.
+    void (*spanStartGroup)(TSpanStartGroup&);
 };
 
 // The fastest loops this processor runs: Highway's runtime dispatch where

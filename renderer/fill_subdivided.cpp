@@ -42,8 +42,9 @@
 // kStartRows at a time, and the span-start loop (span_starts.h) steps their
 // running values side by side and works out, at every span start, the
 // texel and the set-up's quotients and steps wherever it can prove them the
-// formulas' own. The group loop then draws, rows side by side, every full
-// span in the frame whose set-up it was given and whose sums keep to the
+// formulas' own. The group loop then draws, rows side by side, every span
+// with a column in the frame (cut by the frame's edges or the row's end as
+// well) whose set-up it was given or could prove and whose sums keep to the
 // affine bound: nothing of those raises. The rest of each row is drawn
 // alone, in order, taking what was given and evaluating every formula left
 // undecided in its place; where a row raises, what was drawn side by side
@@ -178,11 +179,9 @@ public:
         : row_(row), length_(spanLength), affine_(affine) {}
 
     // kChecked: the span's sums may overflow (the row skeleton's checked span).
-    // Only the spans from start `from` (given: its running values) up to
-    // start `to`, exclusive.
+    // Only the spans from start `from` on (given: its running values).
     template <bool kChecked>
-    void Draw(const TSpan<3>& frameSpan, const TGivenStarts& given = {}, int64_t from = 0,
-              int64_t to = std::numeric_limits<int64_t>::max()) {
+    void Draw(const TSpan<3>& frameSpan, const TGivenStarts& given = {}, int64_t from = 0) {
         // The span that holds the first column in the frame starts at x, with the running values there.
         const int64_t first = FirstInFrame(frameSpan), last = frameSpan.last;
         const int64_t right = row_.XRight;
@@ -191,8 +190,9 @@ public:
         float at[3] = {frameSpan.values[0], frameSpan.values[1], frameSpan.values[2]};
         if (j > 0) {
             // Resumed after spans drawn side by side: nothing is left where
-            // they reached the frame's end (the row would have ended there).
-            if (s > last) return;
+            // they reached the frame's end or the row's (the row would have
+            // ended there).
+            if (s > last || s > right) return;
             if (!given.Running(j, at)) throw std::logic_error("A subdivided row resumed at a start not given");
         }
         const float(&steps)[3] = frameSpan.steps;
@@ -202,7 +202,7 @@ public:
         float rFull = 0;
         bool haveFull = false;
 
-        while (j < to) {
+        for (;;) {
             if (s >= first) {
                 // The span start: a perspective column, its texel decided with
                 // others' in the span-start loop, or drawn by the perspective
@@ -356,28 +356,24 @@ public:
         for (float*& out : lanes.spanSteps) out = std::exchange(next, next + size);
         lanes.texels = texels_.data();
         startLoop_(lanes);
+        SettleSpanSteps(lanes, counts, rows);
         DrawFullSpans(lanes, rows);
-        // Each row in turn: the spans before those drawn side by side, then
-        // those after them.
+        // Each row in turn: the spans after those drawn side by side.
         int r = 0;
-        bool before = true;
         try {
             for (; r < rows; ++r) {
-                TSubdividedRow row(*rows_[r], length_, affine_);
                 const TGivenStarts given(lanes, r, counts[r]);
-                before = true;
-                row.Draw<false>(spans_[r], given, 0, drawn_[r].from);
-                before = false;
-                row.Draw<false>(spans_[r], given, drawn_[r].to);
+                TSubdividedRow(*rows_[r], length_, affine_).Draw<false>(spans_[r], given, drawn_[r]);
             }
         } catch (const EFloatError&) {
-            // What was drawn side by side past the error, of this row (if it
-            // raised before) and of the rows after it, goes back to the
-            // black the pass cleared the frame to.
-            for (int p = before ? r : r + 1; p < rows; ++p) {
-                const int64_t x = spans_[p].x;
-                std::fill(spans_[p].pixels + (x + drawn_[p].from * length_),
-                          spans_[p].pixels + (x + drawn_[p].to * length_), TColor{0});
+            // What was drawn side by side of the rows after the error goes
+            // back to the black the pass cleared the frame to: the columns
+            // in the frame of their spans 0 .. drawn - 1, the last of which
+            // may be cut short by the frame or the row's end.
+            for (int p = r + 1; p < rows; ++p) {
+                const TSpan<3>& span = spans_[p];
+                const int64_t lo = FirstInFrame(span), hi = std::min(span.x + drawn_[p] * length_ - 1, span.last);
+                if (hi >= lo) std::fill(span.pixels + lo, span.pixels + hi + 1, TColor{0});
             }
             throw;
         }
@@ -396,19 +392,43 @@ public:
     }
 
 private:
-    // The starts j from .. to - 1 of a row whose spans were drawn side by side.
-    struct TDrawn {
-        int64_t from = 0, to = 0;
-    };
+    // The full spans' steps the span-start loop left undecided, from the
+    // formula itself where it cannot raise. They are many: uR - uL often
+    // takes one bit more than a float, and where the reciprocal is a power
+    // of two (N is) the double of (uR - uL) × r is exact, so it lies
+    // halfway between two floats as often as not, where the loop's test
+    // cannot tell the formula's rounding. The formula cannot raise where
+    // both ends were decided (finite floats) and |q| < 2^126 for the
+    // double q: its 64-bit value is within 2^-51 |q| of q (steps 1-3 of
+    // set_up_formulas.h), its float finite. TGivenStarts::SpanStep would
+    // evaluate the same formula in its place, so the float is the same.
+    void SettleSpanSteps(TSpanStartLanes& lanes, const int64_t (&counts)[kStartRows], int rows) const {
+        for (int r = 0; r < rows; ++r) {
+            for (int64_t j = 0; j + 1 < counts[r]; ++j) {
+                const size_t at = static_cast<size_t>(j) * kStartRows + static_cast<size_t>(r);
+                for (int c = 0; c < 2; ++c) {
+                    float& step = lanes.spanSteps[c][at];
+                    if (!std::isnan(step)) [[likely]]
+                        continue;
+                    const float left = lanes.quotients[c][at], right = lanes.quotients[c][at + kStartRows];
+                    if (std::isnan(left) || std::isnan(right)) continue;
+                    const double q = (double{right} - double{left}) * double{lanes.reciprocal};
+                    if (std::fabs(q) < 0x1p126) step = StoredDifferenceTimes(right, left, lanes.reciprocal);
+                }
+            }
+        }
+    }
 
     // Rows side by side, the affine groups' number of rows at a time: their
-    // full spans in the frame from the first start in the frame on, as far as
-    // every row's set-up is given and its sums stay in the affine bound
-    // (nothing of them raises). Nothing else of the rows is drawn here.
+    // spans with a column in the frame, as far as every row's set-up is
+    // given (or, the row's last span's, proved) and its sums stay in the
+    // affine bound (nothing of them raises); drawn_[r]: how many of row r's
+    // spans were drawn. Nothing else of the rows is drawn here.
     void DrawFullSpans(const TSpanStartLanes& lanes, int rows) {
-        for (int r = 0; r < rows; ++r) drawn_[r] = {};
+        for (int r = 0; r < rows; ++r) drawn_[r] = 0;
         if (groupLoop_ == nullptr) return;
-        if (scratch_.size() < static_cast<size_t>(length_)) scratch_.resize(static_cast<size_t>(length_));
+        const size_t scratch = static_cast<size_t>(kMaxGroupRows) * static_cast<size_t>(length_);
+        if (scratch_.size() < scratch) scratch_.resize(scratch);
         for (int r0 = 0; r0 < rows; r0 += groupRows_) {
             // (Each field set, not the whole cleared: this runs for every few rows.)
             TSpanStartGroup group;
@@ -418,33 +438,55 @@ private:
             group.texture = spans_[r0].texture;
             group.affineBound = kAffineBound;
             for (int r = 0; r < groupRows_; ++r) {
-                group.from[r] = group.to[r] = group.firstStart[r] = 0;
+                group.to[r] = group.firstStart[r] = group.frameLast[r] = 0;
+                group.lastSpan[r] = -1;
                 group.pixels[r] = nullptr;
+                group.rightUZ[r] = group.rightVZ[r] = 0;
+                group.rightIZ[r] = 1;
+                group.lastLength[r] = 1;
             }
             bool any = false;
             for (int r = r0; r < r0 + groupRows_ && r < rows; ++r) {
+                const TScanLine& row = *rows_[r];
                 const TSpan<3>& span = spans_[r];
-                const int64_t x = span.x;
-                const int64_t from = x < FirstInFrame(span) ? 1 : 0;
-                // Span j is full up to XRight, and in the frame up to its last column.
-                const int64_t to = std::min(spanCount_(int64_t{rows_[r]->XRight} - x), spanCount_(span.last + 1 - x));
-                group.from[r - r0] = from;
-                group.to[r - r0] = std::max(from, to);
+                const int64_t x = span.x, last = span.last;
+                // Spans 0 .. full - 1 are full; span `full` is the row's last,
+                // XRight - s long; spans 0 .. inFrame - 1 start in the frame.
+                const int64_t full = spanCount_(int64_t{row.XRight} - x);
+                const int64_t inFrame = spanCount_(last - x) + 1;
+                int64_t to = std::min(full, inFrame);
+                const int64_t lastStart = x + full * length_;
+                if (to == full && lastStart < last) {
+                    // The last span, where it has an affine column in the frame.
+                    to = full + 1;
+                    group.lastSpan[r - r0] = full;
+                    group.lastLength[r - r0] = int64_t{row.XRight} - lastStart;
+                    group.rightUZ[r - r0] = row.RightUZ;
+                    group.rightVZ[r - r0] = row.RightVZ;
+                    group.rightIZ[r - r0] = row.RightIZ;
+                } else if (to > 0 && x + to * length_ > last + 1) {
+                    // A full span past the frame's end: the filler checks the
+                    // running values at its end, which the row's bound does not
+                    // reach; where one is infinite, the span is the filler's.
+                    const size_t at = static_cast<size_t>(to) * kStartRows + static_cast<size_t>(r);
+                    if (std::isinf(lanes.running[0][at]) || std::isinf(lanes.running[1][at]) ||
+                        std::isinf(lanes.running[2][at]))
+                        --to;
+                }
+                group.to[r - r0] = to;
                 group.pixels[r - r0] = span.pixels;
                 group.firstStart[r - r0] = x;
-                any = any || to > from;
+                group.frameLast[r - r0] = last;
+                any = any || to > 0;
             }
             if (!any) continue;
-            const int64_t stop = groupLoop_(group);
-            for (int r = r0; r < r0 + groupRows_ && r < rows; ++r) {
-                const int64_t from = group.from[r - r0];
-                drawn_[r] = {from, std::max(from, std::min(stop, group.to[r - r0]))};
-            }
+            groupLoop_(group);
+            for (int r = r0; r < r0 + groupRows_ && r < rows; ++r) drawn_[r] = group.to[r - r0];
         }
     }
 
     void (*const startLoop_)(TSpanStartLanes&);
-    int64_t (*const groupLoop_)(const TSpanStartGroup&);
+    void (*const groupLoop_)(TSpanStartGroup&);
     const int groupRows_;
     const int64_t length_;
     const TSpanCount spanCount_;
@@ -455,7 +497,7 @@ private:
     std::vector<float> floats_;
     std::vector<int32_t> texels_;
     std::vector<TColor> scratch_;
-    TDrawn drawn_[kStartRows];
+    int64_t drawn_[kStartRows]{};
 };
 
 // The row skeleton's spans of one row: held with others where its sums

@@ -5,8 +5,8 @@
 // side are independent chains: the span-start loop (fill_loops.cpp) steps
 // them in one register, one row a lane, and at every N-th column works out
 // in vector lanes what each row's span set-up takes from that span start.
-// From those, the group loop (DrawSpanStartGroup) draws the rows' full spans
-// in the frame side by side, as far as nothing of them can raise; the
+// From those, the group loop (DrawSpanStartGroup) draws the rows' spans in
+// the frame side by side, as far as nothing of them can raise; the
 // filler (fill_subdivided.cpp) then walks the rest of each row's spans in
 // order, taking from here every value given and evaluating the formula
 // itself for every value left undecided, so that errors are raised where
@@ -48,17 +48,27 @@ struct TSpanStartLanes {
 };
 
 // Rows lane .. lane + k - 1 of a TSpanStartLanes (k the affine group's
-// rows), for the full spans from start from[r] to to[r] - 1 of each, all in
-// the frame and all of the filler's rows' own spans (DrawSpanStartGroup,
-// fill_loops.cpp). pixels: each row's column 0, and s_0 its first start;
-// scratch: N columns that no frame shows, for a row's lane where it has no
-// span.
+// rows), for the spans 0 .. to[r] - 1 of each (DrawSpanStartGroup,
+// fill_loops.cpp): every span with a column in the frame, the first cut by
+// the frame's left edge and the last by its right edge or by the row's end,
+// where the row's last span (lastSpan[r], -1 if it is not among them) has
+// the set-up over XRight - s of its length toward the row's right end.
+// pixels: each row's column 0, s_0 its first start, frameLast its last
+// column in the frame; scratch: kMaxGroupRows × N columns that no frame
+// shows, N a lane, where a lane draws a span cut short (then copied to the
+// frame) or where its row has no span.
 struct TSpanStartGroup {
     const TSpanStartLanes* lanes;
     int lane;
-    int64_t from[kMaxGroupRows], to[kMaxGroupRows];
+    int64_t to[kMaxGroupRows];
+    int64_t lastSpan[kMaxGroupRows];
     TColor* pixels[kMaxGroupRows];
     int64_t firstStart[kMaxGroupRows];
+    int64_t frameLast[kMaxGroupRows];
+    // The row's right ends and its last span's length XRight - s (>= 1),
+    // for the last span's set-up (rows without it: any finite, length 1).
+    float rightUZ[kMaxGroupRows], rightVZ[kMaxGroupRows], rightIZ[kMaxGroupRows];
+    int64_t lastLength[kMaxGroupRows];
     TColor* scratch;
     const TTexture* texture;
     double affineBound;  // the affine filler's bound of its unchecked loops (fill_row.h)
