@@ -702,8 +702,9 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
         auto start = hn::And(hn::LoadU(di, startMasks), hn::LoadU(di, lanes.texels + at));
         if (!hn::AllFalse(di, hn::Lt(start, hn::Zero(di)))) [[unlikely]] {
             // A start's texel left undecided (next to a texel boundary, as at
-            // an edge of u = 0): the exact formula, as DrawGroupColumnOneByOne
-            // takes it; where it would raise, the span is the filler's.
+            // an edge of u = 0): the column loop's rule, scalar form first,
+            // as DrawGroupColumnOneByOne takes it; where the formula would
+            // raise, the span is the filler's.
             alignas(32) int32_t indices[kRows];
             hn::Store(start, di, indices);
             bool exact = true;
@@ -711,7 +712,7 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
                 if (indices[r] >= 0) continue;
                 const float uz = lanes.running[0][at + r], vz = lanes.running[1][at + r], iz = lanes.running[2][at + r];
                 int32_t tu, tv;
-                if (PerspectiveTexelExactWithoutError(uz, iz, tu) && PerspectiveTexelExactWithoutError(vz, iz, tv)) {
+                if (PerspectiveTexelWithoutError(uz, iz, tu) && PerspectiveTexelWithoutError(vz, iz, tv)) {
                     indices[r] = tu * kTextureSize + tv;
                 } else {
                     stopAt(r, j);
