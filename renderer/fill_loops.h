@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "row_setup_lanes.h"
 #include "span.h"
 #include "span_starts.h"
 
@@ -19,13 +20,18 @@ struct TFillLoops {
     // Their spans in the frame, affine.groupRows rows at a time; each row's
     // `to` lowered to the first span it did not draw.
     void (*spanStartGroup)(TSpanStartGroup&);
+    // The row set-ups of many rows at once (row_setup_lanes.h); null: each
+    // row evaluates its own.
+    void (*affineSetUps)(TRowSetUpLanes&);
+    void (*perspectiveSetUps)(TRowSetUpLanes&);
 };
 
 // The fastest loops this processor runs: Highway's runtime dispatch where
 // the build has it, otherwise the build's own instruction set.
 const TFillLoops& ProcessorFillLoops();
 
-// The same loops, every row drawn on its own (the span starts too).
+// The same loops, every row drawn on its own (the span starts and the row
+// set-ups too).
 TFillLoops RowByRow(const TFillLoops& loops);
 
 }  // namespace texmap

@@ -3,6 +3,7 @@
 #include "fillers.h"
 #include "float_error.h"
 #include "row_setup.h"
+#include "row_setup_lanes.h"
 #include "scan_lines.h"
 #include "span_groups.h"
 
@@ -10,12 +11,15 @@ namespace texmap {
 
 namespace {
 
-// One row: its steps (row_setup.h), then the shared row skeleton. The perspective
+// One row: its steps (row_setup.h; from the set-up loop where it decided
+// them), then the shared row skeleton. The perspective
 // products are decided where they may leave the 32-bit range by the span
 // loops themselves; only sums that may overflow need the checked loop.
 void DrawPerspectiveRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
-                        TSpanGroups<3>& spans) {
-    const TPerspectiveSteps steps = PerspectiveRowSteps(row);
+                        TGivenRowSetUps<3>& given, TSpanGroups<3>& spans) {
+    float lanes[3];
+    const TPerspectiveSteps steps =
+        given.Get(row, lanes) ? TPerspectiveSteps{lanes[0], lanes[1], lanes[2]} : PerspectiveRowSteps(row);
     DrawRowSpan<3>(
         row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {steps.duz, steps.dvz, steps.diz}, spans,
         [](const TSpan<3>& span, uint64_t additions) { return SumsStayBelow(span, additions, kFiniteBound); },
@@ -25,9 +29,10 @@ void DrawPerspectiveRow(const TScanLine& row, TColor* pixels, int32_t width, con
 }  // namespace
 
 void DrawPerspective(const TScanLine* table, TRaster& frame, const TTexture& texture, const TFillLoops& loops) {
+    TGivenRowSetUps<3> given(table, frame.Height(), loops.perspectiveSetUps);
     DrawTableRows<3>(table, frame, loops.perspective,
                      [&](const TScanLine& row, TColor* pixels, int32_t width, TSpanGroups<3>& spans) {
-                         DrawPerspectiveRow(row, pixels, width, texture, spans);
+                         DrawPerspectiveRow(row, pixels, width, texture, given, spans);
                      });
 }
 

@@ -1,0 +1,77 @@
+// The fillers' row set-ups (row_setup.h) for rows side by side. One row's
+// set-up is a handful of divisions, each rounded with a 64-bit significand
+// and then to float; the x87's division takes tens of cycles and is not
+// pipelined, and the integer Extended's is many times a double division,
+// so a row alone spends as long on its set-up as on dozens of its pixels.
+// The set-up loops (fill_loops.cpp) evaluate the same formulas for many
+// rows at once in double vector lanes, one row a lane, and keep each float
+// where it is provably the one the 64-bit formula stores (StoredFloatsOrNaN
+// proves it, on steps 1-3 of set_up_formulas.h), NaN where it is not.
+// Nothing there raises: a filler takes a row's set-up from here where every
+// one of its values was decided, and otherwise evaluates the row's formulas
+// itself, in their order, raising what they raise. So the frame and the
+// error of a pass do not depend on which of the two gave a row its set-up.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "renderer_state.h"  // TScanLine
+
+namespace texmap {
+
+// The rows one call of a set-up loop takes.
+inline constexpr int kSetUpRows = 32;
+
+struct TRowSetUpLanes {
+    // In: rows[0 .. count - 1], 1 <= count <= kSetUpRows, any State (a row
+    // that holds no span gives values that no filler reads).
+    const TScanLine* rows;
+    int count;
+    // Out, row r's in [i][r], NaN where undecided: the affine loop's
+    // AffineRowSetup (u, v, du, dv), the perspective loop's
+    // PerspectiveRowSteps (duz, dvz, diz).
+    alignas(64) float values[4][kSetUpRows];
+};
+
+// The set-ups of a table's rows, as a filler asks for them row after row:
+// the loop runs for the next kSetUpRows rows from the first one asked for
+// that it has not taken yet. N: the values of one row's set-up.
+template <int N>
+class TGivenRowSetUps {
+public:
+    TGivenRowSetUps(const TScanLine* table, int32_t height, void (*loop)(TRowSetUpLanes&))
+        : table_(table), height_(height), loop_(loop) {
+        lanes_.count = 0;
+    }
+
+    // True, and row's set-up in `values`, where the loop decided all of it.
+    // `row` is an entry of the table.
+    bool Get(const TScanLine& row, float (&values)[N]) {
+        if (loop_ == nullptr) return false;
+        const ptrdiff_t y = &row - table_;
+        if (y < first_ || y >= first_ + lanes_.count) {
+            first_ = y;
+            lanes_.rows = &row;
+            lanes_.count = static_cast<int>(std::min<ptrdiff_t>(kSetUpRows, height_ - y));
+            loop_(lanes_);
+        }
+        const size_t r = static_cast<size_t>(y - first_);
+        for (int i = 0; i < N; ++i) {
+            values[i] = lanes_.values[i][r];
+            if (std::isnan(values[i])) return false;
+        }
+        return true;
+    }
+
+private:
+    const TScanLine* table_;
+    int32_t height_;
+    void (*loop_)(TRowSetUpLanes&);
+    ptrdiff_t first_ = 0;
+    TRowSetUpLanes lanes_;
+};
+
+}  // namespace texmap
