@@ -2,16 +2,21 @@
 // the same float, or the same error, for every input, above all next to the
 // points halfway between two floats, where the double path must hand over.
 #include <gtest/gtest.h>
+#include <hwy/tests/hwy_gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bit_pattern.h"
 #include "extended.h"
+#include "fill_loops.h"
 #include "float_error.h"
+#include "row_setup.h"
+#include "row_setup_lanes.h"
 #include "set_up_formulas.h"
 
 namespace texmap::test {
@@ -175,6 +180,121 @@ TEST(SetUpFormulas, MatchTheFormulasOnRandomOperands) {
         ExpectDifferenceOver(a, b, i % 3 ? n : -n);
         if (HasFailure()) return;
     }
+}
+
+// The set-up loops of rows side by side (row_setup_lanes.h), on each target
+// that has them: every value a row's lanes decide is the float its formula
+// stores, and a row whose formulas raise is never wholly decided.
+class RowSetUpLanesTest : public hwy::TestWithParamTarget {
+protected:
+    // Each row's set-up as a filler takes it: from the lanes where all were
+    // decided, else by the formulas themselves; `decided` counts the former.
+    template <int N, class TFormulas>
+    static void ExpectRowsAsFormulas(void (*loop)(TRowSetUpLanes&), const std::vector<TScanLine>& rows,
+                                     TFormulas&& formulas, int& decided) {
+        for (size_t first = 0; first < rows.size(); first += kSetUpRows) {
+            TRowSetUpLanes lanes;
+            lanes.rows = rows.data() + first;
+            lanes.count = static_cast<int>(std::min<size_t>(kSetUpRows, rows.size() - first));
+            loop(lanes);
+            for (int r = 0; r < lanes.count; ++r) {
+                const TScanLine& row = lanes.rows[r];
+                bool all = true;
+                for (int i = 0; i < N; ++i) all = all && !std::isnan(lanes.values[i][r]);
+                float expected[N];
+                try {
+                    formulas(row, expected);
+                } catch (const EFloatError&) {
+                    EXPECT_FALSE(all) << "a row whose set-up raises, decided: " << first + r;
+                    continue;
+                }
+                if (!all) continue;
+                ++decided;
+                for (int i = 0; i < N; ++i)
+                    EXPECT_EQ(BitCast<uint32_t>(lanes.values[i][r]), BitCast<uint32_t>(expected[i]))
+                        << "row " << first + r << ", value " << i << std::hexfloat << ": " << row.LeftUZ << " "
+                        << row.LeftVZ << " " << row.LeftIZ << " / " << row.RightUZ << " " << row.RightVZ << " "
+                        << row.RightIZ << ", n = " << int64_t{row.XRight} - row.XLeft;
+            }
+        }
+    }
+
+    static void ExpectBothAsFormulas(const std::vector<TScanLine>& rows, int& affine, int& perspective) {
+        const TFillLoops& loops = ProcessorFillLoops();
+        ExpectRowsAsFormulas<4>(loops.affineSetUps, rows, [](const TScanLine& row, float (&out)[4]) {
+            const TAffineRowSetup setup = AffineRowSetup(row);
+            out[0] = setup.u, out[1] = setup.v, out[2] = setup.du, out[3] = setup.dv;
+        }, affine);
+        ExpectRowsAsFormulas<3>(loops.perspectiveSetUps, rows, [](const TScanLine& row, float (&out)[3]) {
+            const TPerspectiveSteps steps = PerspectiveRowSteps(row);
+            out[0] = steps.duz, out[1] = steps.dvz, out[2] = steps.diz;
+        }, perspective);
+    }
+};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(RowSetUpLanesTest);
+
+TEST_P(RowSetUpLanesTest, DecideOnlyTheFormulasFloats) {
+    if (ProcessorFillLoops().affineSetUps == nullptr) GTEST_SKIP() << "no set-up loops here";
+    const float kMax = std::numeric_limits<float>::max();
+    const float kInf = std::numeric_limits<float>::infinity();
+    const float kTiny = std::numeric_limits<float>::denorm_min();
+    const float kEdges[] = {0.0f, -0.0f, kTiny, 0x1p-126f, 1.0f, -1.0f, 0x1.fffffep-1f, 3.0f, 1e-30f, kMax, -kMax,
+                            kInf, std::numeric_limits<float>::quiet_NaN()};
+    std::vector<TScanLine> rows;
+    // Edges: zero and non-finite divisors, overflowing quotients and steps, subnormal results.
+    int i = 0;
+    for (float a : kEdges)
+        for (float b : kEdges) {
+            const int32_t n = (i++ % 3 == 0) ? 1 : 1000003;
+            rows.push_back({2, -n / 2, n - n / 2, a, b, b, b, a, a});
+            rows.push_back({2, 0, n, a, 1.0f, b, -a, 3.0f, 1.0f});
+        }
+    // Quotients and steps exactly halfway between two floats, and next to
+    // them: (1 + 2^-24 k) / 1 over n = 2^m, where the double is exact and the
+    // lanes must leave the tie to the formula.
+    for (int k = -4; k <= 4; ++k)
+        for (int m = 0; m < 6; ++m) {
+            const float right = 1.0f + static_cast<float>(k) * 0x1p-23f;
+            rows.push_back({2, 0, 1 << m, 0.5f, 0.0f, 1.0f, right * 0x1.000002p0f, right, 1.0f});
+            rows.push_back({2, 0, 1 << m, 1.0f, 3.0f, 3.0f, 0x1.000001p0f, 1.0f, 1.0f});
+        }
+    // Differences over n and times 1 / n next to the halfway points, as
+    // HandOverAtAndNextToHalfwayPoints builds them (1 / z = 1 at both ends,
+    // so that u = u/z).
+    for (int32_t n : {3, 7, 999, 65537, 1000001}) {
+        for (int e : {-100, 0, 40}) {
+            for (double halfway : {0x1.000001p0, 0x1.800003p0, 0x1.fffffep0 + 0x1p-24, 0x1.0p0 - 0x1p-25}) {
+                float right, left;
+                SplitDifference(std::ldexp(halfway, e) * n, right, left);
+                for (float r : {right, std::nextafter(right, 0.0f), std::nextafter(right, kMax)})
+                    for (float l : {left, std::nextafter(left, kMax), std::nextafter(left, -kMax)})
+                        rows.push_back({2, 5, 5 + n, l, -l, 1.0f, r, -r, 1.0f});
+            }
+        }
+    }
+    // A step (R - L) × r whose double, rounded to a float, is not the 64-bit
+    // product's float (found by a search over random rows): the lanes must
+    // leave it to the formula.
+    rows.push_back({2, 5, 5 + 150065, 0x1.4f140cp-26f, 0.0f, 1.0f, 0x1.f414dap+0f, 0.0f, 1.0f});
+    // Random floats of every magnitude, and rows of like ends, where the differences cancel.
+    std::mt19937_64 random(2027);
+    const auto anyFloat = [&] { return BitCast<float>(static_cast<uint32_t>(random())); };
+    for (int r = 0; r < 20000; ++r) {
+        const int32_t left = static_cast<int32_t>(random() % 2000) - 1000;
+        const int32_t n = static_cast<int32_t>(1 + random() % (r % 2 ? 400 : 1u << 30));
+        if (r % 2) {
+            const float iz = 0.01f + static_cast<float>(random() % 1000) / 1000.0f;
+            rows.push_back({2, left, left + n, iz * static_cast<float>(random() % 9), iz * 0.5f, iz,
+                            iz * 7.0f, iz * static_cast<float>(random() % 5), iz * 0.75f});
+        } else {
+            rows.push_back({2, left, left + n, anyFloat(), anyFloat(), anyFloat(), anyFloat(), anyFloat(), anyFloat()});
+        }
+    }
+    int affine = 0, perspective = 0;
+    ExpectBothAsFormulas(rows, affine, perspective);
+    // Not a test that trivially passes: the ordinary rows are decided.
+    EXPECT_GT(affine, 9000);
+    EXPECT_GT(perspective, 9000);
 }
 
 }  // namespace
