@@ -73,6 +73,10 @@ template <size_t N>
 HWY_API Vec128<double, N> PromoteTo(Simd<double, N, 0>, Vec128<float, N> v) {
     return Vec128<double, N>{wasm_f64x2_promote_low_f32x4(v.raw)};
 }
+template <size_t N>
+HWY_API Vec128<float, N> DemoteTo(Simd<float, N, 0>, Vec128<double, N> v) {
+    return Vec128<float, N>{wasm_f32x4_demote_f64x2_zero(v.raw)};
+}
 }  // namespace HWY_NAMESPACE
 }  // namespace hwy
 #endif  // HWY_TARGET == HWY_WASM
@@ -480,13 +484,12 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
     lanes.Unpack(k, spans);
 }
 
-#if HWY_TARGET != HWY_WASM
-
-// The span-start loop's test of a set-up formula's double q (each formula
-// of set_up_formulas.h, evaluated in double as its double path evaluates
-// it): q's float in every lane where it is provably the float the 64-bit
-// formula stores, NaN in the others. Not RoundsAsFormula's test, which
-// takes many more vector operations, but one that rests on its steps 1-3:
+// The lanes' test of a set-up formula's double q (each formula of
+// set_up_formulas.h, evaluated in double as its double path evaluates it),
+// for the span-start loop and the row set-up loops: q's float in every lane
+// where it is provably the float the 64-bit formula stores, NaN in the
+// others. Not RoundsAsFormula's test, which takes many more vector
+// operations, but one that rests on its steps 1-3:
 // 1. There, |Q1 - q| < 2^-51 |q| for the formula's 64-bit value Q1, q and
 //    Q1 both normal doubles or both the same zero (step 3).
 // 2. lo = q (1 - 2^-49) and hi = q (1 + 2^-49), each rounded once (the
@@ -510,6 +513,8 @@ HWY_INLINE hn::Vec<hn::Rebind<float, DD>> StoredFloatsOrNaN(DD dd, hn::Vec<DD> q
     const auto decided = hn::And(hn::Eq(lo, hi), hn::Lt(hn::Abs(lo), hn::Set(df, std::numeric_limits<float>::infinity())));
     return hn::IfThenElse(decided, lo, hn::Set(df, std::numeric_limits<float>::quiet_NaN()));
 }
+
+#if HWY_TARGET != HWY_WASM
 
 // The span starts of rows side by side (span_starts.h), float vectors of
 // rows at a time. First the running values: from each start to the next, N
@@ -740,6 +745,8 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
     }
 }
 
+#endif  // HWY_TARGET != HWY_WASM
+
 // Fields of the rows of a set-up loop, one array a field, for vector loads;
 // rows past the count take values that raise nothing (the lanes of a
 // vector past them are computed and never read).
@@ -811,8 +818,6 @@ void PerspectiveSetUps(TRowSetUpLanes& lanes) {
     }
 }
 
-#endif  // HWY_TARGET != HWY_WASM
-
 const TFillLoops* Loops() {
     constexpr int kRows = static_cast<int>(hn::MaxLanes(TGroupDoubles()));
     static const TFillLoops loops{hwy::TargetName(HWY_TARGET),
@@ -821,7 +826,7 @@ const TFillLoops* Loops() {
 #if HWY_TARGET != HWY_WASM
                                   DrawSpanStarts, DrawSpanStartGroup, AffineSetUps, PerspectiveSetUps
 #else
-                                  nullptr, nullptr, nullptr, nullptr
+                                  nullptr, nullptr, AffineSetUps, PerspectiveSetUps
 #endif
     };
     return &loops;
