@@ -16,6 +16,7 @@
 
 #include "column_loops.h"
 #include "fill_loops.h"
+#include "frame_columns.h"
 #include "span.h"
 #include "texel_products.h"
 #include "texture.h"
@@ -747,25 +748,27 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
 
 #endif  // HWY_TARGET != HWY_WASM
 
-// Fields of the rows of a set-up loop, one array a field, for vector loads;
-// rows past the count take values that raise nothing (the lanes of a
-// vector past them are computed and never read).
+// Fields of the rows of a set-up loop, one array a field, for vector loads.
+// Only rows that hold a span are read (a table's other rows may hold
+// anything, or nothing set, past their State); the others, and the rows
+// past the count, take values that raise nothing, in lanes that are
+// computed and never read.
 struct TSetUpFields {
     alignas(64) float leftUZ[kSetUpRows], leftVZ[kSetUpRows], leftIZ[kSetUpRows];
     alignas(64) float rightUZ[kSetUpRows], rightVZ[kSetUpRows], rightIZ[kSetUpRows];
     alignas(64) double columns[kSetUpRows];  // n = XRight - XLeft, exact in a double (|n| < 2^33)
 
     explicit TSetUpFields(const TRowSetUpLanes& lanes) {
+        static constexpr TScanLine kNone{2, 0, 1, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
         for (int r = 0; r < kSetUpRows; ++r) {
-            const bool in = r < lanes.count;
-            const TScanLine& row = lanes.rows[in ? r : 0];
-            leftUZ[r] = in ? row.LeftUZ : 0.0f;
-            leftVZ[r] = in ? row.LeftVZ : 0.0f;
-            leftIZ[r] = in ? row.LeftIZ : 1.0f;
-            rightUZ[r] = in ? row.RightUZ : 0.0f;
-            rightVZ[r] = in ? row.RightVZ : 0.0f;
-            rightIZ[r] = in ? row.RightIZ : 1.0f;
-            columns[r] = in ? static_cast<double>(int64_t{row.XRight} - row.XLeft) : 1.0;
+            const TScanLine& row = r < lanes.count && HoldsSpan(lanes.rows[r]) ? lanes.rows[r] : kNone;
+            leftUZ[r] = row.LeftUZ;
+            leftVZ[r] = row.LeftVZ;
+            leftIZ[r] = row.LeftIZ;
+            rightUZ[r] = row.RightUZ;
+            rightVZ[r] = row.RightVZ;
+            rightIZ[r] = row.RightIZ;
+            columns[r] = static_cast<double>(int64_t{row.XRight} - row.XLeft);
         }
     }
 };

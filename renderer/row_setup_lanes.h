@@ -26,8 +26,9 @@ namespace texmap {
 inline constexpr int kSetUpRows = 32;
 
 struct TRowSetUpLanes {
-    // In: rows[0 .. count - 1], 1 <= count <= kSetUpRows, any State (a row
-    // that holds no span gives values that no filler reads).
+    // In: rows[0 .. count - 1], 1 <= count <= kSetUpRows, any State: of a
+    // row that holds no span only its State is read, and its values are
+    // read by no filler.
     const TScanLine* rows;
     int count;
     // Out, row r's in [i][r], NaN where undecided: the affine loop's
