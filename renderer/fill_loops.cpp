@@ -396,18 +396,17 @@ HWY_INLINE void DrawAffineGroupColumns(VF& u, VF& v, VF du, VF dv, const TColor*
                                        TColor* const (&rows)[kRows], int64_t k, int64_t end) {
     const TGroupDoubles dd;
     const hn::Rebind<int32_t, TGroupDoubles> di;
-    const auto column = [&](int64_t c) HWY_ATTR {
-        const auto tu = AffineTruncations(dd, hn::PromoteTo(dd, u));
-        const auto tv = AffineTruncations(dd, hn::PromoteTo(dd, v));
-        StoreGroupColumn(di, TexelIndices(di, tu, tv), texels, rows, c);
-        u = hn::Add(u, du);
-        v = hn::Add(v, dv);
-    };
     if constexpr (kUnroll > 1) {
         for (; k + kUnroll <= end; k += kUnroll)
-            for (int i = 0; i < kUnroll; ++i) column(k + i);
+            DrawAffineGroupColumns(u, v, du, dv, texels, rows, k, k + kUnroll);
     }
-    for (; k < end; ++k) column(k);
+    for (; k < end; ++k) {
+        const auto tu = AffineTruncations(dd, hn::PromoteTo(dd, u));
+        const auto tv = AffineTruncations(dd, hn::PromoteTo(dd, v));
+        StoreGroupColumn(di, TexelIndices(di, tu, tv), texels, rows, k);
+        u = hn::Add(u, du);
+        v = hn::Add(v, dv);
+    }
 }
 
 // A group's spans over the columns all of them have.
