@@ -520,14 +520,16 @@ HWY_INLINE hn::Vec<hn::Rebind<float, DD>> StoredFloatsOrNaN(DD dd, hn::Vec<DD> q
 // every lane where a closed form proves it: x + count × D for the first
 // addition's increment D, as long as every sum stays in x's binade, away
 // from its ends and from ties; `proved` marks those lanes (the others are
-// anything). 1 <= count <= 2^10 (kMostSteppedColumns, an exact float).
+// anything). count: a whole number >= 1 (N, at most kMostSteppedColumns,
+// so an exact float).
 // 1. Rounding to nearest, ties to even, commutes with negation, so the
 //    values from x with step d are the negated values from -x with step -d:
 //    take a = |x| and d' = d, negated where x is negative (both exact: a
-//    sign bit), and give the result x's sign back (no value below is 0). With a's exponent E (a normal, 2^-125 <= L = 2^E
-//    and 2L = 2^(E+1) <= 2^127 by the test of a's exponent bits), every
-//    float in [L, 2L] is a multiple of u = 2^(E-23) (exact: L × 2^-23, a
-//    float), and no other float lies in that interval.
+//    sign bit), and give the result x's sign back (no value below is 0).
+//    With a's exponent E (a normal, 2^-125 <= L = 2^E and 2L = 2^(E+1) <=
+//    2^127 by the test of a's exponent bits), every float in [L, 2L] is a
+//    multiple of u = 2^(E-23) (exact: L × 2^-23, a float), and no other
+//    float lies in that interval.
 // 2. s1 = a + d' (the first addition itself) and D = s1 - a. Where
 //    L < s1 < 2L, both lie in [L, 2L): D is exact (Sterbenz), a multiple of
 //    u. With |d'| <= a, Fast2Sum makes e = d' - D exact as well: the error
@@ -576,13 +578,17 @@ HWY_INLINE hn::Vec<DF> RepeatAddLanes(DF df, hn::Vec<DF> x, hn::Vec<DF> d, hn::V
     return hn::BitCast(df, hn::Xor(hn::BitCast(di, xn), sign));
 }
 
+// The shortest span whose starts the span-start loop tries to reach by
+// RepeatAddLanes: for shorter ones its tests take about as long as the N
+// additions they would spare.
 inline constexpr int64_t kClosedFormColumns = 32;
 
 // The span starts of rows side by side (span_starts.h), float vectors of
 // rows at a time. First the running values: from each start to the next, N
 // additions, the same rounded float additions as every column of the
-// perspective filler; two vectors of rows at once, so that each addition's
-// wait for the one before it is spent on the other's. Then at every start,
+// perspective filler, or their closed form (RepeatAddLanes) where every
+// lane has it; two vectors of rows at once, so that each addition's wait
+// for the one before it is spent on the other's. Then at every start,
 // each half vector of rows in doubles for the divisions: the texel as
 // DrawPerspectiveGroup decides it (all lanes of a half or none), the two
 // quotients StoredQuotient takes, and the steps of the full span that ends
@@ -595,7 +601,6 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
     constexpr size_t kLanes = hn::MaxLanes(df), kHalf = hn::MaxLanes(dh);
     static_assert(kStartRows % (2 * kLanes) == 0);
     const auto count = hn::Set(df, static_cast<float>(lanes.length));
-    // For shorter spans the additions take about as long as the closed form's tests.
     const bool closedForm = lanes.length >= kClosedFormColumns;
     for (size_t b = 0; b < kStartRows; b += 2 * kLanes) {
         bool tryClosed = closedForm;
