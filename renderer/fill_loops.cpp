@@ -395,11 +395,18 @@ HWY_INLINE void StoreGroupColumn(DI di, hn::Vec<DI> index, const TColor* texels,
 // Columns k .. end - 1 of every row of a group, one column of every row per
 // turn, from u and v at column k (left at column end); the products as in
 // DrawAffineSpan.
-template <size_t kRows, class VF = hn::Vec<TGroupFloats>>
+// kUnroll > 1: that many columns per turn while they last, for short spans
+// walked one after another (the subdivided group loop's), where a turn per
+// column would leave the loop's end to be mispredicted more often.
+template <int kUnroll = 1, size_t kRows, class VF = hn::Vec<TGroupFloats>>
 HWY_INLINE void DrawAffineGroupColumns(VF& u, VF& v, VF du, VF dv, const TColor* texels,
                                        TColor* const (&rows)[kRows], int64_t k, int64_t end) {
     const TGroupDoubles dd;
     const hn::Rebind<int32_t, TGroupDoubles> di;
+    if constexpr (kUnroll > 1) {
+        for (; k + kUnroll <= end; k += kUnroll)
+            DrawAffineGroupColumns(u, v, du, dv, texels, rows, k, k + kUnroll);
+    }
     for (; k < end; ++k) {
         const auto tu = AffineTruncations(dd, hn::PromoteTo(dd, u));
         const auto tv = AffineTruncations(dd, hn::PromoteTo(dd, v));
@@ -517,11 +524,79 @@ HWY_INLINE hn::Vec<hn::Rebind<float, DD>> StoredFloatsOrNaN(DD dd, hn::Vec<DD> q
 
 #if HWY_TARGET != HWY_WASM
 
+// The running value after `count` more rounded additions of the step, in
+// every lane where a closed form proves it: x + count × D for the first
+// addition's increment D, as long as every sum stays in x's binade, away
+// from its ends and from ties; `proved` marks those lanes (the others are
+// anything). count: a whole number >= 1 (N, at most kMostSteppedColumns,
+// so an exact float).
+// 1. Rounding to nearest, ties to even, commutes with negation, so the
+//    values from x with step d are the negated values from -x with step -d:
+//    take a = |x| and d' = d, negated where x is negative (both exact: a
+//    sign bit), and give the result x's sign back (no value below is 0).
+//    With a's exponent E (a normal, 2^-125 <= L = 2^E and 2L = 2^(E+1) <=
+//    2^127 by the test of a's exponent bits), every float in [L, 2L] is a
+//    multiple of u = 2^(E-23) (exact: L × 2^-23, a float), and no other
+//    float lies in that interval.
+// 2. s1 = a + d' (the first addition itself) and D = s1 - a. Where
+//    L < s1 < 2L, both lie in [L, 2L): D is exact (Sterbenz), a multiple of
+//    u. With |d'| <= a, Fast2Sum makes e = d' - D exact as well: the error
+//    a + d' - s1 of the first addition. Where 2|e| < u (no tie):
+// 3. For k >= 0, let x_k = a + k D, a multiple of u, and suppose
+//    L < x_k + D < 2L, so x_k + D lies in [L + u, 2L - u]. Then x_k + d' =
+//    (x_k + D) + e lies within u/2 of x_k + D, inside (L + u/2, 2L - u/2):
+//    every other multiple of u is more than u/2 from it, and every float
+//    outside [L, 2L] is farther than L or 2L, so the rounded sum is
+//    x_k + D = x_(k+1), no tie possible. From x_0 = a, induction gives the
+//    loop's value x_k after k additions for every k <= count, as long as
+//    a + j D lies in (L, 2L) for j = 1 .. count: j D is linear in j, so the
+//    ends j = 1 (s1) and j = count suffice.
+// 4. xn = a + fl(count × D). Where |count × D| < L, count × D is a
+//    multiple of u below 2^23 u, a float, so the product is exact, and
+//    where a + count D lies in (L, 2L) it is a multiple of u there, a
+//    float, so the sum is exact too: xn = x_count. Where |count × D| >= L,
+//    the rounded product is at least L in magnitude as well (rounding is
+//    monotone and ±L are floats): for D > 0 the sum is at least a + L >= 2L,
+//    for D < 0 at most a - L < L, and rounded (monotone, L and 2L floats)
+//    it is >= 2L or <= L. So wherever L < xn < 2L, xn is x_count.
+// None of this raises: a lane that fails any test (NaN and infinities
+// included, which fail every comparison or the exponent test) is left to
+// the additions one by one.
+template <class DF>
+HWY_INLINE hn::Vec<DF> RepeatAddLanes(DF df, hn::Vec<DF> x, hn::Vec<DF> d, hn::Vec<DF> count, hn::Mask<DF>& proved) {
+    const hn::RebindToSigned<DF> di;
+    const auto bits = hn::BitCast(di, x);
+    const auto sign = hn::And(bits, hn::Set(di, std::numeric_limits<int32_t>::min()));
+    const auto exponentBits = hn::And(bits, hn::Set(di, 0x7f800000));
+    const auto normal = hn::And(hn::Gt(exponentBits, hn::Set(di, (1 << 23) | 0x7fffff)),
+                                hn::Lt(exponentBits, hn::Set(di, 254 << 23)));
+    const auto a = hn::Abs(x);
+    const auto dAway = hn::BitCast(df, hn::Xor(hn::BitCast(di, d), sign));
+    const auto low = hn::BitCast(df, exponentBits);
+    const auto high = hn::Add(low, low);
+    const auto unit = hn::Mul(low, hn::Set(df, 0x1p-23f));
+    const auto s1 = hn::Add(a, dAway);
+    const auto increment = hn::Sub(s1, a);
+    const auto error = hn::Abs(hn::Sub(dAway, increment));
+    const auto xn = hn::Add(a, hn::Mul(count, increment));
+    auto ok = hn::And(hn::RebindMask(df, normal), hn::Le(hn::Abs(dAway), a));
+    ok = hn::And(ok, hn::And(hn::Lt(low, s1), hn::Lt(s1, high)));
+    ok = hn::And(ok, hn::Lt(hn::Add(error, error), unit));
+    proved = hn::And(ok, hn::And(hn::Lt(low, xn), hn::Lt(xn, high)));
+    return hn::BitCast(df, hn::Xor(hn::BitCast(di, xn), sign));
+}
+
+// The shortest span whose starts the span-start loop tries to reach by
+// RepeatAddLanes: for shorter ones its tests take about as long as the N
+// additions they would spare.
+inline constexpr int64_t kClosedFormColumns = 32;
+
 // The span starts of rows side by side (span_starts.h), float vectors of
 // rows at a time. First the running values: from each start to the next, N
 // additions, the same rounded float additions as every column of the
-// perspective filler; two vectors of rows at once, so that each addition's
-// wait for the one before it is spent on the other's. Then at every start,
+// perspective filler, or their closed form (RepeatAddLanes) where every
+// lane has it; two vectors of rows at once, so that each addition's wait
+// for the one before it is spent on the other's. Then at every start,
 // each half vector of rows in doubles for the divisions: the texel as
 // DrawPerspectiveGroup decides it (all lanes of a half or none), the two
 // quotients StoredQuotient takes, and the steps of the full span that ends
@@ -533,7 +608,10 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
     const hn::Rebind<int32_t, decltype(dd)> di;
     constexpr size_t kLanes = hn::MaxLanes(df), kHalf = hn::MaxLanes(dh);
     static_assert(kStartRows % (2 * kLanes) == 0);
+    const auto count = hn::Set(df, static_cast<float>(lanes.length));
+    const bool closedForm = lanes.length >= kClosedFormColumns;
     for (size_t b = 0; b < kStartRows; b += 2 * kLanes) {
+        bool tryClosed = closedForm;
         const size_t c = b + kLanes;
         auto uz = hn::LoadU(df, lanes.values[0] + b), vz = hn::LoadU(df, lanes.values[1] + b),
              iz = hn::LoadU(df, lanes.values[2] + b);
@@ -552,6 +630,28 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
             hn::StoreU(vzc, df, lanes.running[1] + at + c);
             hn::StoreU(izc, df, lanes.running[2] + at + c);
             if (j + 1 == lanes.starts) break;
+            // The closed form where every lane has it, else N additions.
+            // Rows whose values cross a binade (near 0 they do at almost
+            // every start) fail its tests: after a failure the next start
+            // goes to the additions straight away.
+            if (tryClosed) {
+                hn::Mask<decltype(df)> p0, p1, p2, p3, p4, p5;
+                const auto uzN = RepeatAddLanes(df, uz, duz, count, p0), vzN = RepeatAddLanes(df, vz, dvz, count, p1),
+                           izN = RepeatAddLanes(df, iz, diz, count, p2),
+                           uzcN = RepeatAddLanes(df, uzc, duzc, count, p3),
+                           vzcN = RepeatAddLanes(df, vzc, dvzc, count, p4),
+                           izcN = RepeatAddLanes(df, izc, dizc, count, p5);
+                if (hn::AllTrue(df, hn::And(hn::And(hn::And(p0, p1), hn::And(p2, p3)), hn::And(p4, p5)))) {
+                    uz = uzN;
+                    vz = vzN;
+                    iz = izN;
+                    uzc = uzcN;
+                    vzc = vzcN;
+                    izc = izcN;
+                    continue;
+                }
+            }
+            tryClosed = !tryClosed && closedForm;
             for (int64_t k = 0; k < lanes.length; ++k) {
                 uz = hn::Add(uz, duz);
                 vz = hn::Add(vz, dvz);
@@ -736,7 +836,7 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
             u = hn::Add(u, du);
             v = hn::Add(v, dv);
         }
-        DrawAffineGroupColumns(u, v, du, dv, texels, rows, std::max<int64_t>(k0, 1), k1 + 1);
+        DrawAffineGroupColumns<4>(u, v, du, dv, texels, rows, std::max<int64_t>(k0, 1), k1 + 1);
         for (size_t r = 0; r < kRows; ++r) {
             if (rows[r] != group.scratch + r * n || lo[r] > hi[r]) continue;
             const int64_t s = group.firstStart[r] + j * n;

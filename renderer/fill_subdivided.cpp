@@ -348,6 +348,15 @@ public:
             counts[r] = StartsRead(*rows_[r], span.x, span.last, spanCount_);
             lanes.starts = std::max(lanes.starts, counts[r]);
         }
+        // The lanes of no row step the first row's values, which keeps the
+        // loop's closed form of many additions open to the rows (a lane of
+        // zeros would fail its tests).
+        for (int r = rows; r < kStartRows; ++r) {
+            for (int i = 0; i < 3; ++i) {
+                lanes.values[i][r] = lanes.values[i][0];
+                lanes.steps[i][r] = lanes.steps[i][0];
+            }
+        }
         const size_t size = static_cast<size_t>(lanes.starts) * kStartRows;
         if (floats_.size() < 7 * size) floats_.resize(7 * size);
         if (texels_.size() < size) texels_.resize(size);

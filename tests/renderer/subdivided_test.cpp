@@ -7,12 +7,15 @@
 // those of its twins.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
+#include "bit_pattern.h"
+#include "fill_loops.h"
 #include "golden_passes.h"
 #include "reference_renderer.h"
 #include "renderer_fixture.h"
@@ -222,6 +225,71 @@ TEST_P(SubdividedTest, ARowFailingAmongRowsDrawnSideBySideLeavesTheFrameOfRowAft
                 EXPECT_TRUE(std::equal(filled.frame.begin(), filled.frame.end(), expected.Pixels()))
                     << "the frame differs from the reference's";
             }
+        }
+    }
+}
+
+// The span-start loop's running values are the columns' own rounded
+// additions, wherever it carries them N columns at once: values whose sums
+// stay in their binade, meet a tie, reach a binade's end exactly or just
+// short of it, cross one, or start at 0, a subnormal or near overflow; each
+// case in all sixteen lanes (so that it decides the loop's choice alone),
+// then all side by side.
+TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
+    if (Loops().spanStarts == nullptr) GTEST_SKIP() << "this target steps each row alone";
+    constexpr int64_t kStarts = 5;
+    const struct {
+        float value, step;
+    } cases[] = {
+        {1.5f, 0x1p-20f},                   // within the binade
+        {-1.75f, 0x1p-10f},                 // negative, toward 0, within the binade
+        {1.5f, 0x1.8p-24f},                 // three quarters of an ulp: one ulp a step
+        {1.5f, 0x1p-25f},                   // a quarter of an ulp: a fixed point
+        {1.0f + 0x1p-23f, 0x1p-24f},        // a tie from an odd value
+        {1.0f + 0x1p-22f, 0x1p-24f},        // a tie from an even value
+        {2.0f - 64 * 0x1p-23f, 0x1p-23f},   // the binade's top exactly at the next start
+        {2.0f - 65 * 0x1p-23f, 0x1p-23f},   // one ulp short of it
+        {1.25f, -0x1p-10f},                 // down across a binade
+        {1.5f, 3.0f},                       // a step larger than the value
+        {0.0f, 0x1p-10f},                   // from 0
+        {0x1p-140f, 0x1p-145f},             // among the subnormals
+        {0x1.8p-125f, 0x1p-140f},           // in the lowest binade tested
+        {0x1.fffffep127f, 0x1p104f},        // up to an infinity
+        {0.2f, 0.0f},                       // a zero step
+        {3.0e-39f, -1.0e-45f},              // a subnormal step
+    };
+    constexpr int64_t kCases = static_cast<int64_t>(std::size(cases));
+    for (int64_t length : {int64_t{16}, int64_t{32}, int64_t{64}, int64_t{1024}}) {
+        for (int64_t which = -1; which < kCases; ++which) {
+            SCOPED_TRACE(::testing::Message() << "span length " << length << ", case " << which);
+            TSpanStartLanes lanes{};
+            lanes.length = length;
+            lanes.reciprocal = 1.0f / static_cast<float>(length);
+            lanes.starts = kStarts;
+            for (int r = 0; r < kStartRows; ++r) {
+                // Each row's u/z, v/z and 1/z one case: the same one, or three of them.
+                for (int i = 0; i < 3; ++i) {
+                    const auto& c = cases[which >= 0 ? which : (r + 5 * i) % kCases];
+                    lanes.values[i][r] = c.value;
+                    lanes.steps[i][r] = c.step;
+                }
+            }
+            std::vector<float> floats(7 * kStarts * kStartRows);
+            std::vector<int32_t> texels(kStarts * kStartRows);
+            for (int i = 0; i < 3; ++i) lanes.running[i] = floats.data() + i * kStarts * kStartRows;
+            for (int i = 0; i < 2; ++i) lanes.quotients[i] = floats.data() + (3 + i) * kStarts * kStartRows;
+            for (int i = 0; i < 2; ++i) lanes.spanSteps[i] = floats.data() + (5 + i) * kStarts * kStartRows;
+            lanes.texels = texels.data();
+            Loops().spanStarts(lanes);
+            for (int r = 0; r < kStartRows; ++r)
+                for (int i = 0; i < 3; ++i) {
+                    float value = lanes.values[i][r];
+                    for (int64_t j = 0; j < kStarts; ++j) {
+                        ASSERT_EQ(BitCast<uint32_t>(lanes.running[i][j * kStartRows + r]), BitCast<uint32_t>(value))
+                            << "row " << r << ", value " << i << ", start " << j;
+                        for (int64_t k = 0; k < length; ++k) value += lanes.steps[i][r];
+                    }
+                }
         }
     }
 }
