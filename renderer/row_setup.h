@@ -19,6 +19,11 @@ namespace texmap {
 // (a true texture coordinate (t/z) / (1/z)), StoredReciprocal (the affine
 // step factor 1 / n of a row or span n columns long) and
 // StoredDifferenceTimes / StoredDifferenceOver (a step).
+//
+// The set-up loops of rows side by side (AffineSetUps and PerspectiveSetUps
+// in fill_loops.cpp, row_setup_lanes.h) evaluate AffineRowSetup's and
+// PerspectiveRowSteps's formulas again, in vector lanes: a change to a
+// formula here is a change to them.
 
 // The affine filler's row: u and v at the left end and their steps.
 struct TAffineRowSetup {
