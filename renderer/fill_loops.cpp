@@ -16,77 +16,16 @@
 
 #include "column_loops.h"
 #include "fill_loops.h"
-#include "frame_columns.h"
+#include "lanes-inl.h"
 #include "span.h"
 #include "texel_products.h"
 #include "texture.h"
 
 HWY_BEFORE_NAMESPACE();
 
-#if HWY_TARGET == HWY_WASM
-namespace hwy {
-namespace HWY_NAMESPACE {
-// Highway 1.0.3's WASM target has double vectors but none of their
-// arithmetic (HWY_HAVE_FLOAT64 is 0 there). The loops use these few
-// operations; each is one WebAssembly SIMD instruction, which rounds every
-// lane as the scalar double operation does.
-template <size_t N>
-HWY_API Vec128<double, N> Set(Simd<double, N, 0>, double t) {
-    return Vec128<double, N>{wasm_f64x2_splat(t)};
-}
-template <size_t N>
-HWY_API Vec128<double, N> operator+(Vec128<double, N> a, Vec128<double, N> b) {
-    return Vec128<double, N>{wasm_f64x2_add(a.raw, b.raw)};
-}
-template <size_t N>
-HWY_API Vec128<double, N> operator-(Vec128<double, N> a, Vec128<double, N> b) {
-    return Vec128<double, N>{wasm_f64x2_sub(a.raw, b.raw)};
-}
-template <size_t N>
-HWY_API Vec128<double, N> operator*(Vec128<double, N> a, Vec128<double, N> b) {
-    return Vec128<double, N>{wasm_f64x2_mul(a.raw, b.raw)};
-}
-template <size_t N>
-HWY_API Vec128<double, N> operator/(Vec128<double, N> a, Vec128<double, N> b) {
-    return Vec128<double, N>{wasm_f64x2_div(a.raw, b.raw)};
-}
-template <size_t N>
-HWY_API Vec128<double, N> Floor(Vec128<double, N> v) {
-    return Vec128<double, N>{wasm_f64x2_floor(v.raw)};
-}
-template <size_t N>
-HWY_API Vec128<double, N> Trunc(Vec128<double, N> v) {
-    return Vec128<double, N>{wasm_f64x2_trunc(v.raw)};
-}
-template <size_t N>
-HWY_API Vec128<double, N> Abs(Vec128<double, N> v) {
-    return Vec128<double, N>{wasm_f64x2_abs(v.raw)};
-}
-template <size_t N>
-HWY_API Mask128<double, N> operator==(Vec128<double, N> a, Vec128<double, N> b) {
-    return Mask128<double, N>{wasm_f64x2_eq(a.raw, b.raw)};
-}
-template <size_t N>
-HWY_API Mask128<double, N> operator>(Vec128<double, N> a, Vec128<double, N> b) {
-    return Mask128<double, N>{wasm_f64x2_gt(a.raw, b.raw)};
-}
-template <size_t N>
-HWY_API Vec128<double, N> PromoteTo(Simd<double, N, 0>, Vec128<float, N> v) {
-    return Vec128<double, N>{wasm_f64x2_promote_low_f32x4(v.raw)};
-}
-template <size_t N>
-HWY_API Vec128<float, N> DemoteTo(Simd<float, N, 0>, Vec128<double, N> v) {
-    return Vec128<float, N>{wasm_f32x4_demote_f64x2_zero(v.raw)};
-}
-}  // namespace HWY_NAMESPACE
-}  // namespace hwy
-#endif  // HWY_TARGET == HWY_WASM
-
 namespace texmap {
 namespace HWY_NAMESPACE {
 namespace {
-
-namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET == HWY_SCALAR
 
@@ -108,9 +47,8 @@ const TFillLoops* Loops() {
 // products of a pair in two doubles.
 using TPairFloats = hn::FixedTag<float, 4>;
 using TPairDoubles = hn::FixedTag<double, 2>;
-// Rows side by side: one row a lane, as many rows as doubles fit one
-// register, each row's running values in a float vector of that many lanes.
-using TGroupDoubles = hn::CappedTag<double, kMaxGroupRows>;
+// Rows side by side (TGroupDoubles, lanes-inl.h): each row's running values
+// in a float vector of as many lanes.
 using TGroupFloats = hn::Rebind<float, TGroupDoubles>;
 
 // The texel of each lane's truncated products tu and tv, as an index into
@@ -492,36 +430,6 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
     lanes.Unpack(k, spans);
 }
 
-// The lanes' test of a set-up formula's double q (each formula of
-// set_up_formulas.h, evaluated in double as its double path evaluates it),
-// for the span-start loop and the row set-up loops: q's float in every lane
-// where it is provably the float the 64-bit formula stores, NaN in the
-// others. Not RoundsAsFormula's test, which takes many more vector
-// operations, but one that rests on its steps 1-3:
-// 1. There, |Q1 - q| < 2^-51 |q| for the formula's 64-bit value Q1, q and
-//    Q1 both normal doubles or both the same zero (step 3).
-// 2. lo = q (1 - 2^-49) and hi = q (1 + 2^-49), each rounded once (the
-//    factors are exact doubles, no product leaves the normal range), so
-//    each is off by at most 2^-53 of itself: for q > 0, lo <= q (1 - 2^-49)
-//    (1 + 2^-53) < q (1 - 2^-51) < Q1, and likewise hi > q (1 + 2^-51) >
-//    Q1; for q < 0 the mirror image; for q = 0, lo = hi = q = Q1.
-// 3. Rounding to a float (to nearest, ties to even) is monotone: where lo
-//    and hi round to the same float f, so does every real between them,
-//    Q1 among them: f is what the formula stores (both of q's sign, so an
-//    equal comparison of floats never meets a +0 and a -0).
-// 4. Where f is infinite the formula raises an overflow, and a NaN q (from
-//    0 / 0, or a non-finite operand) fails the comparison: both are left
-//    undecided, and so is a zero divisor's ±infinity. Nothing is raised.
-// Used whatever kSetUpInDouble says (its steps hold for every Extended).
-template <class DD>
-HWY_INLINE hn::Vec<hn::Rebind<float, DD>> StoredFloatsOrNaN(DD dd, hn::Vec<DD> q) {
-    const hn::Rebind<float, DD> df;
-    const auto lo = hn::DemoteTo(df, hn::Mul(q, hn::Set(dd, 1.0 - 0x1p-49)));
-    const auto hi = hn::DemoteTo(df, hn::Mul(q, hn::Set(dd, 1.0 + 0x1p-49)));
-    const auto decided = hn::And(hn::Eq(lo, hi), hn::Lt(hn::Abs(lo), hn::Set(df, std::numeric_limits<float>::infinity())));
-    return hn::IfThenElse(decided, lo, hn::Set(df, std::numeric_limits<float>::quiet_NaN()));
-}
-
 #if HWY_TARGET != HWY_WASM
 
 // The running value after `count` more rounded additions of the step, in
@@ -847,79 +755,6 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
 }
 
 #endif  // HWY_TARGET != HWY_WASM
-
-// Fields of the rows of a set-up loop, one array a field, for vector loads.
-// Only rows that hold a span are read (a table's other rows may hold
-// anything, or nothing set, past their State); the others, and the rows
-// past the count, take values that raise nothing, in lanes that are
-// computed and never read.
-struct TSetUpFields {
-    alignas(64) float leftUZ[kSetUpRows], leftVZ[kSetUpRows], leftIZ[kSetUpRows];
-    alignas(64) float rightUZ[kSetUpRows], rightVZ[kSetUpRows], rightIZ[kSetUpRows];
-    alignas(64) double columns[kSetUpRows];  // n = XRight - XLeft, exact in a double (|n| < 2^33)
-
-    explicit TSetUpFields(const TRowSetUpLanes& lanes) {
-        static constexpr TScanLine kNone{2, 0, 1, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
-        for (int r = 0; r < kSetUpRows; ++r) {
-            const TScanLine& row = r < lanes.count && HoldsSpan(lanes.rows[r]) ? lanes.rows[r] : kNone;
-            leftUZ[r] = row.LeftUZ;
-            leftVZ[r] = row.LeftVZ;
-            leftIZ[r] = row.LeftIZ;
-            rightUZ[r] = row.RightUZ;
-            rightVZ[r] = row.RightVZ;
-            rightIZ[r] = row.RightIZ;
-            columns[r] = static_cast<double>(int64_t{row.XRight} - row.XLeft);
-        }
-    }
-};
-
-// AffineRowSetup (row_setup.h) of each row, in double as set_up_formulas.h's
-// double path evaluates each formula: uL = LeftUZ / LeftIZ, vL, uR and vR
-// the same, r = 1 / n, du = (uR - uL) × r and dv from the floats stored,
-// each kept by StoredFloatsOrNaN (a NaN end gives a NaN step). Change the
-// two together.
-void AffineSetUps(TRowSetUpLanes& lanes) {
-    const TGroupDoubles dd;
-    const hn::Rebind<float, TGroupDoubles> df;
-    constexpr size_t kLanes = hn::MaxLanes(dd);
-    static_assert(kSetUpRows % kLanes == 0);
-    const TSetUpFields fields(lanes);
-    const auto quotient = [&](const float* t, const float* i, size_t b) HWY_ATTR {
-        return StoredFloatsOrNaN(dd, hn::Div(hn::PromoteTo(dd, hn::Load(df, t + b)), hn::PromoteTo(dd, hn::Load(df, i + b))));
-    };
-    const auto one = hn::Set(dd, 1.0);
-    for (size_t b = 0; b < static_cast<size_t>(lanes.count); b += kLanes) {
-        const auto uL = quotient(fields.leftUZ, fields.leftIZ, b), vL = quotient(fields.leftVZ, fields.leftIZ, b);
-        const auto uR = quotient(fields.rightUZ, fields.rightIZ, b), vR = quotient(fields.rightVZ, fields.rightIZ, b);
-        const auto r = hn::PromoteTo(dd, StoredFloatsOrNaN(dd, hn::Div(one, hn::Load(dd, fields.columns + b))));
-        const auto du = StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, uR), hn::PromoteTo(dd, uL)), r));
-        const auto dv = StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, vR), hn::PromoteTo(dd, vL)), r));
-        hn::Store(uL, df, lanes.values[0] + b);
-        hn::Store(vL, df, lanes.values[1] + b);
-        hn::Store(du, df, lanes.values[2] + b);
-        hn::Store(dv, df, lanes.values[3] + b);
-    }
-}
-
-// PerspectiveRowSteps (row_setup.h) of each row: (Right - Left) / n in
-// double as StoredDifferenceOver's double path, kept by StoredFloatsOrNaN.
-// Change the two together.
-void PerspectiveSetUps(TRowSetUpLanes& lanes) {
-    const TGroupDoubles dd;
-    const hn::Rebind<float, TGroupDoubles> df;
-    constexpr size_t kLanes = hn::MaxLanes(dd);
-    const TSetUpFields fields(lanes);
-    const auto step = [&](const float* right, const float* left, hn::Vec<TGroupDoubles> n, size_t b) HWY_ATTR {
-        const auto difference = hn::Sub(hn::PromoteTo(dd, hn::Load(df, right + b)), hn::PromoteTo(dd, hn::Load(df, left + b)));
-        return StoredFloatsOrNaN(dd, hn::Div(difference, n));
-    };
-    for (size_t b = 0; b < static_cast<size_t>(lanes.count); b += kLanes) {
-        const auto n = hn::Load(dd, fields.columns + b);
-        hn::Store(step(fields.rightUZ, fields.leftUZ, n, b), df, lanes.values[0] + b);
-        hn::Store(step(fields.rightVZ, fields.leftVZ, n, b), df, lanes.values[1] + b);
-        hn::Store(step(fields.rightIZ, fields.leftIZ, n, b), df, lanes.values[2] + b);
-    }
-}
 
 const TFillLoops* Loops() {
     constexpr int kRows = static_cast<int>(hn::MaxLanes(TGroupDoubles()));
