@@ -21,7 +21,7 @@ namespace texmap {
 // StoredDifferenceTimes / StoredDifferenceOver (a step).
 //
 // The set-up loops of rows side by side (AffineSetUps and PerspectiveSetUps
-// in fill_loops.cpp, row_setup_lanes.h) evaluate AffineRowSetup's and
+// in row_setup_lanes.cpp) evaluate AffineRowSetup's and
 // PerspectiveRowSteps's formulas again, in vector lanes: a change to a
 // formula here is a change to them.
 

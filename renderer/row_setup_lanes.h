@@ -1,9 +1,9 @@
 // The fillers' row set-ups (row_setup.h) for rows side by side. One row's
 // set-up is a handful of divisions, each rounded with a 64-bit significand
-// and then to float; the x87's division takes tens of cycles and is not
+// and then to float; the x87's division takes over a dozen cycles and is not
 // pipelined, and the integer Extended's is many times a double division,
 // so a row alone spends as long on its set-up as on dozens of its pixels.
-// The set-up loops (fill_loops.cpp) evaluate the same formulas for many
+// The set-up loops (row_setup_lanes.cpp) evaluate the same formulas for many
 // rows at once in double vector lanes, one row a lane, and keep each float
 // where it is provably the one the 64-bit formula stores (StoredFloatsOrNaN
 // proves it, on steps 1-3 of set_up_formulas.h), NaN where it is not.

@@ -84,7 +84,7 @@ inline constexpr bool kSetUpInDouble = false;
 // float the 64-bit formula stores. The row set-up loops and the subdivided
 // filler's span-start loop decide the same formulas' doubles in vector
 // lanes by a test of their own that rests on steps 1-3 (StoredFloatsOrNaN,
-// fill_loops.cpp): a change to those steps is a change to it.
+// lanes-inl.h): a change to those steps is a change to it.
 inline bool RoundsAsFormula(double q, float& stored) {
     const uint64_t qBits = BitCast<uint64_t>(q);
     const uint64_t qExponent = (qBits >> 52) & 0x7ff;  // E + 1023
