@@ -11,13 +11,13 @@ namespace texmap {
 
 namespace {
 
+using TGivenAffineSetUps = TGivenRowSetUps<TAffineRowSetup, AffineRowSetup>;
+
 // One row: u and v at its left end and the steps (row_setup.h; from the
 // set-up loop where it decided them), then the shared row skeleton.
 void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
-                   TGivenRowSetUps<4>& given, TSpanGroups<2>& spans) {
-    float lanes[4];
-    const TAffineRowSetup setup =
-        given.Get(row, lanes) ? TAffineRowSetup{lanes[0], lanes[1], lanes[2], lanes[3]} : AffineRowSetup(row);
+                   TGivenAffineSetUps& given, TSpanGroups<2>& spans) {
+    const TAffineRowSetup setup = given.Get(row);
     DrawRowSpan<2>(
         row, pixels, width, texture, {setup.u, setup.v}, {setup.du, setup.dv}, spans,
         [](const TSpan<2>& span, uint64_t additions) { return SumsStayBelow(span, additions, kAffineBound); },
@@ -27,7 +27,7 @@ void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, const TT
 }  // namespace
 
 void DrawAffine(const TScanLine* table, TRaster& frame, const TTexture& texture, const TFillLoops& loops) {
-    TGivenRowSetUps<4> given(table, frame.Height(), loops.affineSetUps);
+    TGivenAffineSetUps given(table, frame.Height(), loops.affineSetUps);
     DrawTableRows<2>(table, frame, loops.affine,
                      [&](const TScanLine& row, TColor* pixels, int32_t width, TSpanGroups<2>& spans) {
                          DrawAffineRow(row, pixels, width, texture, given, spans);

@@ -16,10 +16,8 @@ namespace {
 // products are decided where they may leave the 32-bit range by the span
 // loops themselves; only sums that may overflow need the checked loop.
 void DrawPerspectiveRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
-                        TGivenRowSetUps<3>& given, TSpanGroups<3>& spans) {
-    float lanes[3];
-    const TPerspectiveSteps steps =
-        given.Get(row, lanes) ? TPerspectiveSteps{lanes[0], lanes[1], lanes[2]} : PerspectiveRowSteps(row);
+                        TGivenPerspectiveSteps& given, TSpanGroups<3>& spans) {
+    const TPerspectiveSteps steps = given.Get(row);
     DrawRowSpan<3>(
         row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {steps.duz, steps.dvz, steps.diz}, spans,
         [](const TSpan<3>& span, uint64_t additions) { return SumsStayBelow(span, additions, kFiniteBound); },
@@ -29,7 +27,7 @@ void DrawPerspectiveRow(const TScanLine& row, TColor* pixels, int32_t width, con
 }  // namespace
 
 void DrawPerspective(const TScanLine* table, TRaster& frame, const TTexture& texture, const TFillLoops& loops) {
-    TGivenRowSetUps<3> given(table, frame.Height(), loops.perspectiveSetUps);
+    TGivenPerspectiveSteps given(table, frame.Height(), loops.perspectiveSetUps);
     DrawTableRows<3>(table, frame, loops.perspective,
                      [&](const TScanLine& row, TColor* pixels, int32_t width, TSpanGroups<3>& spans) {
                          DrawPerspectiveRow(row, pixels, width, texture, given, spans);

@@ -538,12 +538,10 @@ private:
 };
 
 void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
-                       int64_t spanLength, TGivenRowSetUps<3>& given, TSubdividedRows& rows,
+                       int64_t spanLength, TGivenPerspectiveSteps& given, TSubdividedRows& rows,
                        TSpanGroupsByLength<2>& affine) {
     // The perspective filler's steps (from the set-up loop where it decided them).
-    float lanes[3];
-    const TPerspectiveSteps steps =
-        given.Get(row, lanes) ? TPerspectiveSteps{lanes[0], lanes[1], lanes[2]} : PerspectiveRowSteps(row);
+    const TPerspectiveSteps steps = given.Get(row);
     TSubdividedRowSpans spans(row, spanLength, rows, affine);
     DrawRowSpan<3>(
         row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {steps.duz, steps.dvz, steps.diz}, spans,
@@ -562,7 +560,7 @@ void DrawSubdivided(const TScanLine* table, TRaster& frame, const TTexture& text
     // The full spans' affine columns, N - 1 of them, are grouped apart from the others.
     TSpanGroupsByLength<2> affine(loops.affine, int64_t{spanLength} - 1);
     TSubdividedRows rows(loops, spanLength, affine);
-    TGivenRowSetUps<3> given(table, frame.Height(), loops.perspectiveSetUps);
+    TGivenPerspectiveSteps given(table, frame.Height(), loops.perspectiveSetUps);
     DrawTableRows(table, frame, rows, [&](const TScanLine& row, TColor* pixels, int32_t width, auto&) {
         DrawSubdividedRow(row, pixels, width, texture, spanLength, given, rows, affine);
     });

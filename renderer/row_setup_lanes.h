@@ -17,8 +17,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "renderer_state.h"  // TScanLine
+#include "row_setup.h"
 
 namespace texmap {
 
@@ -39,8 +41,10 @@ struct TRowSetUpLanes {
 
 // The set-ups of a table's rows, as a filler asks for them row after row:
 // the loop runs for the next kSetUpRows rows from the first one asked for
-// that it has not taken yet. N: the values of one row's set-up.
-template <int N>
+// that it has not taken yet. TSetUp: one row's set-up, its floats in the
+// loop's order (TAffineRowSetup, TPerspectiveSteps); kFormulas: the
+// formulas that give it where the loop did not decide all of it.
+template <class TSetUp, TSetUp (*kFormulas)(const TScanLine&)>
 class TGivenRowSetUps {
 public:
     TGivenRowSetUps(const TScanLine* table, int32_t height, void (*loop)(TRowSetUpLanes&))
@@ -48,10 +52,10 @@ public:
         lanes_.count = 0;
     }
 
-    // True, and row's set-up in `values`, where the loop decided all of it.
-    // `row` is an entry of the table.
-    bool Get(const TScanLine& row, float (&values)[N]) {
-        if (loop_ == nullptr) return false;
+    // Row's set-up: the loop's where it decided every value, else its
+    // formulas', evaluated (and raising) here. `row` is an entry of the table.
+    TSetUp Get(const TScanLine& row) {
+        if (loop_ == nullptr) return kFormulas(row);
         const ptrdiff_t y = &row - table_;
         if (y < first_ || y >= first_ + lanes_.count) {
             first_ = y;
@@ -60,19 +64,28 @@ public:
             loop_(lanes_);
         }
         const size_t r = static_cast<size_t>(y - first_);
-        for (int i = 0; i < N; ++i) {
-            values[i] = lanes_.values[i][r];
-            if (std::isnan(values[i])) return false;
-        }
-        return true;
+        for (size_t i = 0; i < kValues; ++i)
+            if (std::isnan(lanes_.values[i][r])) return kFormulas(row);
+        return Given(r, std::make_index_sequence<kValues>());
     }
 
 private:
+    static constexpr size_t kValues = sizeof(TSetUp) / sizeof(float);
+    static_assert(kValues * sizeof(float) == sizeof(TSetUp) && kValues <= 4, "a set-up is floats only");
+
+    template <size_t... kI>
+    TSetUp Given(size_t r, std::index_sequence<kI...>) const {
+        return TSetUp{lanes_.values[kI][r]...};
+    }
+
     const TScanLine* table_;
     int32_t height_;
     void (*loop_)(TRowSetUpLanes&);
     ptrdiff_t first_ = 0;
     TRowSetUpLanes lanes_;
 };
+
+// The perspective filler's steps, which the subdivided filler takes too.
+using TGivenPerspectiveSteps = TGivenRowSetUps<TPerspectiveSteps, PerspectiveRowSteps>;
 
 }  // namespace texmap
