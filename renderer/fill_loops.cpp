@@ -130,8 +130,9 @@ HWY_INLINE hn::Mask<DD> WithinEstimateBound(DD dd, hn::Vec<DD> pu, hn::Vec<DD> p
 #if HWY_TARGET == HWY_SSSE3
 
 // Without a rounding instruction (Floor would take 64-bit conversions
-// here): the scalar form, p - margin and p + margin truncating alike.
-template <class DD, class VI = hn::Vec<hn::Rebind<int32_t, DD>>>
+// here): the scalar form, p - margin and p + margin truncating alike (which
+// decides the lanes near 0 as well: kNearZero changes nothing).
+template <bool kNearZero = false, class DD, class VI = hn::Vec<hn::Rebind<int32_t, DD>>>
 HWY_INLINE bool DecideTruncations(DD dd, hn::Vec<DD> pu, hn::Vec<DD> pv, VI& tu, VI& tv) {
     const hn::Rebind<int32_t, DD> di;
     if (!hn::AllTrue(dd, WithinEstimateBound(dd, pu, pv))) return false;
@@ -155,10 +156,16 @@ HWY_INLINE hn::Mask<DD> BetweenIntegers(DD dd, hn::Vec<DD> p) {
     return hn::Lt(hn::Add(p, hn::Set(dd, kEstimateMargin - 1.0)), f);
 }
 
-template <class DD, class VI = hn::Vec<hn::Rebind<int32_t, DD>>>
+// kNearZero: the lanes with |p| < 1/2 as well (step 8 of texel_products.h),
+// for the span-start loop, whose rows often start on an edge of u = 0.
+template <bool kNearZero = false, class DD, class VI = hn::Vec<hn::Rebind<int32_t, DD>>>
 HWY_INLINE bool DecideTruncations(DD dd, hn::Vec<DD> pu, hn::Vec<DD> pv, VI& tu, VI& tv) {
-    const auto decided =
-        hn::And(WithinEstimateBound(dd, pu, pv), hn::And(BetweenIntegers(dd, pu), BetweenIntegers(dd, pv)));
+    auto du = BetweenIntegers(dd, pu), dv = BetweenIntegers(dd, pv);
+    if constexpr (kNearZero) {
+        du = hn::Or(du, hn::Lt(hn::Abs(pu), hn::Set(dd, 0.5)));
+        dv = hn::Or(dv, hn::Lt(hn::Abs(pv), hn::Set(dd, 0.5)));
+    }
+    const auto decided = hn::And(WithinEstimateBound(dd, pu, pv), hn::And(du, dv));
     if (!hn::AllTrue(dd, decided)) return false;
     tu = TruncateInRange(dd, pu);
     tv = TruncateInRange(dd, pv);
@@ -582,7 +589,7 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
             const auto iz = hn::PromoteTo(dd, hn::LoadU(dh, lanes.running[2] + at));
             const auto scale = hn::Div(k127, iz);
             hn::Vec<decltype(di)> tu, tv;
-            const bool decided = DecideTruncations(dd, hn::Mul(uz, scale), hn::Mul(vz, scale), tu, tv);
+            const bool decided = DecideTruncations<true>(dd, hn::Mul(uz, scale), hn::Mul(vz, scale), tu, tv);
             hn::StoreU(decided ? TexelIndices(di, tu, tv) : undecided, di, lanes.texels + at);
             const auto u = StoredFloatsOrNaN(dd, hn::Div(uz, iz));
             const auto v = StoredFloatsOrNaN(dd, hn::Div(vz, iz));
@@ -615,18 +622,24 @@ HWY_INLINE hn::Mask<DD> StaysBelowLanes(DD dd, hn::Vec<hn::Rebind<float, DD>> st
 // The spans of the rows of a group (span_starts.h), span after span: each
 // span start's pixel from its texel, then the span's affine columns from
 // its set-up as the subdivided filler sets it up, for the columns
-// DrawAffineGroup draws. Row r's spans are 0 .. to[r] - 1. Rows of
-// different lengths share the loop: each span walks the columns that any
-// lane has in the frame; a lane with fewer (its row has no span j, or its
-// span is cut shorter by the frame's edges or, the row's last span, by
-// XRight) draws into its scratch columns, and its own go to the frame from
-// there. Columns left of the frame in every lane are stepped, not drawn:
-// the same rounded additions SkipColumns carries out at once. A row stops
-// (its `to` lowered) at the first span where its set-up is undecided, its
-// start's texel would raise, or its affine sums fail the bound (the
-// filler's SumsStayBelow, here over all N - 1 additions, which covers the
-// columns the filler checks): the filler draws that span and the rest of
-// the row, raising what they raise; the other rows go on.
+// DrawAffineGroup draws. Row r's spans are 0 .. to[r] - 1.
+// Most spans are whole in the frame in every lane and none is a row's last:
+// those take the short way, with nothing to work out lane by lane. Any
+// other span j walks, for every row that has it, the columns all of them
+// have in the frame, the first one cut by the frame's left edge included:
+// a lane whose frame columns begin later (a row cut further left) draws
+// those into its scratch columns, and its own go to the frame from there;
+// a lane without span j draws only into its scratch columns. Each row then
+// draws the columns of its span beyond those on its own, from its u and v
+// (the same rounded additions, one column after another), where the frame
+// or, the row's last span, XRight cuts it later than the others. Columns
+// left of the frame in every lane are stepped, not drawn: the same rounded
+// additions SkipColumns carries out at once. A row stops (its `to`
+// lowered) at the first span where its set-up is undecided, its start's
+// texel would raise, or its affine sums fail the bound (the filler's
+// SumsStayBelow, here over all N - 1 additions, which covers the columns
+// the filler checks): the filler draws that span and the rest of the row,
+// raising what they raise; the other rows go on.
 void DrawSpanStartGroup(TSpanStartGroup& group) {
     const TGroupFloats df;
     const TGroupDoubles dd;
@@ -652,11 +665,22 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
     const auto uRight = hn::PromoteTo(dd, StoredFloatsOrNaN(dd, hn::Div(hn::PromoteTo(dd, hn::LoadU(df, rightU)), rightIZ)));
     const auto vRight = hn::PromoteTo(dd, StoredFloatsOrNaN(dd, hn::Div(hn::PromoteTo(dd, hn::LoadU(df, rightV)), rightIZ)));
     const auto rLast = hn::PromoteTo(dd, StoredFloatsOrNaN(dd, hn::Div(hn::Set(dd, 1.0), hn::LoadU(dd, lengths))));
+    // The whole spans: every lane has span j for bodyLo <= j < bodyHi, from
+    // its start to its last column in the frame, and none is the row's last.
+    int64_t bodyLo = 0, bodyHi = std::numeric_limits<int64_t>::max();
+    for (size_t r = 0; r < kRows; ++r) {
+        const int64_t s0 = group.firstStart[r];
+        bodyLo = std::max(bodyLo, s0 >= 0 ? 0 : (n - 1 - s0) / n);  // the first start at or right of column 0
+        // Spans j with s0 + (j + 1) n - 1 <= frameLast (where frameLast < s0, none: no row has span 0 then).
+        const int64_t inFrame = group.frameLast[r] >= s0 ? (group.frameLast[r] - s0 + 1) / n : 0;
+        bodyHi = std::min({bodyHi, group.to[r], inFrame, group.lastSpan[r] >= 0 ? group.lastSpan[r] : inFrame});
+    }
     // The rows' spans still to draw: span j of the rows with to > j.
     int64_t to = 0;
     alignas(64) double toLanes[kRows];
     const auto stopAt = [&](size_t r, int64_t j) {
         group.to[r] = j;
+        bodyHi = std::min(bodyHi, j);
         to = 0;
         for (size_t p = 0; p < kRows; ++p) {
             to = std::max(to, group.to[p]);
@@ -665,39 +689,51 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
     };
     stopAt(0, group.to[0]);
     for (int64_t j = 0; j < to;) {
-        const auto toD = hn::LoadU(dd, toLanes);
         const size_t at = static_cast<size_t>(j) * kStartRows + static_cast<size_t>(group.lane);
+        const bool whole = j >= bodyLo && j < bodyHi;
         // Each lane's columns k = lo .. hi of the span (k = 0 its start) in
-        // the frame, and the columns k0 .. k1 that any lane has: the lanes
-        // with all of those draw into the frame, the others into their
-        // scratch columns, from where their own go to the frame.
+        // the frame; columns k0 .. kc, which every row with span j has, are
+        // drawn side by side, column k of lane r at rows[r][k - kBegin]
+        // (kBegin: the first affine column drawn, so that no pointer is
+        // taken left of a row's column 0).
         TColor* rows[kRows];
         int64_t lo[kRows], hi[kRows];
-        alignas(32) int32_t startMasks[kRows];
-        int64_t k0 = n, k1 = -1;
-        for (size_t r = 0; r < kRows; ++r) {
-            const int64_t s = group.firstStart[r] + j * n;
-            lo[r] = n;
-            hi[r] = -1;
-            if (j < group.to[r]) {
-                lo[r] = std::max<int64_t>(0, -s);
-                hi[r] = std::min(n - 1, group.frameLast[r] - s);
+        int64_t k0 = 0, kc = n - 1, kBegin = 1;
+        auto startMask = hn::Set(di, -1);
+        auto idle = hn::Lt(hn::Zero(dd), hn::Zero(dd));
+        if (whole) {
+            for (size_t r = 0; r < kRows; ++r) rows[r] = group.pixels[r] + (group.firstStart[r] + j * n + 1);
+        } else {
+            alignas(32) int32_t startMasks[kRows];
+            k0 = n;
+            for (size_t r = 0; r < kRows; ++r) {
+                const int64_t s = group.firstStart[r] + j * n;
+                lo[r] = n;
+                hi[r] = -1;
+                if (j < group.to[r]) {
+                    lo[r] = std::max<int64_t>(0, -s);
+                    hi[r] = std::min(n - 1, group.frameLast[r] - s);
+                    k0 = std::min(k0, lo[r]);
+                    kc = std::min(kc, hi[r]);
+                }
+                startMasks[r] = lo[r] == 0 ? -1 : 0;
             }
-            k0 = std::min(k0, lo[r]);
-            k1 = std::max(k1, hi[r]);
-            startMasks[r] = lo[r] == 0 ? -1 : 0;
+            kBegin = std::max<int64_t>(k0, 1);
+            for (size_t r = 0; r < kRows; ++r)
+                rows[r] = lo[r] == k0 ? group.pixels[r] + (group.firstStart[r] + j * n + kBegin)
+                                      : group.scratch + (r * n + kBegin);
+            startMask = hn::Load(di, startMasks);
+            idle = hn::Not(hn::Lt(hn::Set(dd, static_cast<double>(j)), hn::LoadU(dd, toLanes)));
         }
-        for (size_t r = 0; r < kRows; ++r)
-            rows[r] = lo[r] == k0 && hi[r] == k1 ? group.pixels[r] + (group.firstStart[r] + j * n) : group.scratch + r * n;
-        const auto jd = hn::Set(dd, static_cast<double>(j));
-        const auto idle = hn::Not(hn::Lt(jd, toD));
         const auto uL = hn::LoadU(df, lanes.quotients[0] + at), vL = hn::LoadU(df, lanes.quotients[1] + at);
         // A full span's steps were given; the last span's: StoredDifferenceTimes(uR, uL, 1 / L).
         auto du = hn::LoadU(df, lanes.spanSteps[0] + at), dv = hn::LoadU(df, lanes.spanSteps[1] + at);
-        const auto last = hn::Eq(hn::Set(df, static_cast<float>(j)), lastF);
-        if (!hn::AllFalse(df, last)) {
-            du = hn::IfThenElse(last, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(uRight, hn::PromoteTo(dd, uL)), rLast)), du);
-            dv = hn::IfThenElse(last, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(vRight, hn::PromoteTo(dd, vL)), rLast)), dv);
+        if (!whole) {
+            const auto last = hn::Eq(hn::Set(df, static_cast<float>(j)), lastF);
+            if (!hn::AllFalse(df, last)) {
+                du = hn::IfThenElse(last, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(uRight, hn::PromoteTo(dd, uL)), rLast)), du);
+                dv = hn::IfThenElse(last, StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(vRight, hn::PromoteTo(dd, vL)), rLast)), dv);
+            }
         }
         // The first affine column's u and v: AddStored(uL, du), whose overflow the bound rules out.
         auto u = hn::Add(uL, du);
@@ -715,11 +751,11 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
         }
         // (A texel not drawn, of an idle lane or a start left of the frame, is any index: it reaches only the scratch
         // columns, if any.)
-        auto start = hn::And(hn::LoadU(di, startMasks), hn::LoadU(di, lanes.texels + at));
+        auto start = hn::And(startMask, hn::LoadU(di, lanes.texels + at));
         if (!hn::AllFalse(di, hn::Lt(start, hn::Zero(di)))) [[unlikely]] {
-            // A start's texel left undecided (next to a texel boundary, as at
-            // an edge of u = 0): the column loop's rule, scalar form first,
-            // as DrawGroupColumnOneByOne takes it; where the formula would
+            // A start's texel left undecided (next to a texel boundary):
+            // the column loop's rule, scalar form first, as
+            // DrawGroupColumnOneByOne takes it; where the formula would
             // raise, the span is the filler's.
             alignas(32) int32_t indices[kRows];
             hn::Store(start, di, indices);
@@ -738,19 +774,40 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
             if (!exact) continue;
             start = hn::Load(di, indices);
         }
-        if (k0 == 0) StoreGroupColumn(di, start, texels, rows, 0);
+        if (k0 == 0) StoreGroupColumn(di, start, texels, rows, -1);
         // Columns left of the frame in every lane: their additions only.
         for (int64_t k = 1; k < k0; ++k) {
             u = hn::Add(u, du);
             v = hn::Add(v, dv);
         }
-        DrawAffineGroupColumns<4>(u, v, du, dv, texels, rows, std::max<int64_t>(k0, 1), k1 + 1);
-        for (size_t r = 0; r < kRows; ++r) {
-            if (rows[r] != group.scratch + r * n || lo[r] > hi[r]) continue;
-            const int64_t s = group.firstStart[r] + j * n;
-            std::copy(rows[r] + lo[r], rows[r] + (hi[r] + 1), group.pixels[r] + (s + lo[r]));
-        }
+        // u and v are at column kEnd after the columns side by side.
+        const int64_t kEnd = std::max(kc + 1, kBegin);
+        DrawAffineGroupColumns<4>(u, v, du, dv, texels, rows, 0, kEnd - kBegin);
         ++j;
+        if (whole) continue;
+        alignas(32) float uAt[kRows], vAt[kRows], duAt[kRows], dvAt[kRows];
+        hn::Store(u, df, uAt);
+        hn::Store(v, df, vAt);
+        hn::Store(du, df, duAt);
+        hn::Store(dv, df, dvAt);
+        for (size_t r = 0; r < kRows; ++r) {
+            if (lo[r] > hi[r]) continue;  // no span j - 1 in the frame (idle)
+            const int64_t s = group.firstStart[r] + (j - 1) * n;
+            // Drawn in its scratch columns: a row cut further left than another.
+            if (lo[r] != k0 && lo[r] < kEnd)
+                std::copy(rows[r] + (lo[r] - kBegin), rows[r] + (std::min(hi[r] + 1, kEnd) - kBegin),
+                          group.pixels[r] + (s + lo[r]));
+            if (hi[r] < kEnd) continue;
+            // The row's own columns past those: from its values at kEnd.
+            float values[2] = {uAt[r], vAt[r]};
+            for (int64_t k = kEnd; k < lo[r]; ++k) {
+                values[0] += duAt[r];
+                values[1] += dvAt[r];
+            }
+            TSpan<2> rest{group.pixels[r], group.texture, s + std::max(kEnd, lo[r]), s + hi[r], {values[0], values[1]},
+                          {duAt[r], dvAt[r]}};
+            DrawAffineColumns<false>(rest);
+        }
     }
 }
 

@@ -70,6 +70,11 @@ inline bool PerspectiveTexelExactWithoutError(float tz, float iz, int32_t& index
 //    q < p + 2^-21 < f + 1.
 // 7. So p and q both lie in (f, f + 1), which holds no integer: q truncates
 //    as p does (step 2), and p converts to int32 exactly (|p| < 2^31 - 1).
+// 8. Where |p| < 1/2 (a product of 0 among them, where a row starts on an
+//    edge of constant u or v), |q| < 1/2 + 2^-21 < 1 by step 1: both
+//    truncate to 0. The span-start loop decides these lanes too; the
+//    per-column loops do not, where one more test at every column costs
+//    more than the one column of a row it would decide.
 // NaN fails the comparison. The lanes the two forms decide differ only
 // next to whole numbers, where the one that refuses (the rounding form:
 // also within 2^-19 of 0) leaves the lane to the scalar form, and that to
