@@ -325,7 +325,17 @@ public:
 
     void Hold(const TScanLine& row, const TSpan<3>& span) {
         rows_[count_] = &row;
-        spans_[count_] = span;
+        // Field by field: the span's floats were just stored one by one, and
+        // a wider load of them would wait until those stores are done.
+        TSpan<3>& held = spans_[count_];
+        held.pixels = span.pixels;
+        held.texture = span.texture;
+        held.x = span.x;
+        held.last = span.last;
+        for (int i = 0; i < 3; ++i) {
+            held.values[i] = span.values[i];
+            held.steps[i] = span.steps[i];
+        }
         if (++count_ == kStartRows) DrawHeld();
     }
 
