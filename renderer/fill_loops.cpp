@@ -513,7 +513,8 @@ inline constexpr int64_t kClosedFormColumns = 32;
 // lane has it; two vectors of rows at once, so that each addition's wait
 // for the one before it is spent on the other's. Then at every start,
 // each half vector of rows in doubles for the divisions: the texel as
-// DrawPerspectiveGroup decides it (all lanes of a half or none), the two
+// DrawPerspectiveGroup decides it, and near 0 as well, where many rows
+// start (all lanes of a half or none), the two
 // quotients StoredQuotient takes, and the steps of the full span that ends
 // there.
 void DrawSpanStarts(TSpanStartLanes& lanes) {

@@ -6,6 +6,7 @@
 // random rows, with each Highway target's span loops. Its failures are
 // those of its twins.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -19,6 +20,8 @@
 #include "golden_passes.h"
 #include "reference_renderer.h"
 #include "renderer_fixture.h"
+#include "set_up_formulas.h"
+#include "texel_products.h"
 
 namespace texmap::test {
 namespace {
@@ -290,6 +293,90 @@ TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
                         for (int64_t k = 0; k < length; ++k) value += lanes.steps[i][r];
                     }
                 }
+        }
+    }
+}
+
+// What the span-start loop decides at a start is the formulas' own: each
+// texel the perspective formula's (near 0 as well, where a row starts on an
+// edge of u = 0), each quotient and full span's step the set-up formula's
+// float, bit for bit. Starts on and next to whole products, products just
+// either side of 1/2, zeros of both signs, and random rows; the rows that
+// start at u/z = 0 must be decided there, so that the test cannot pass with
+// the loop deciding nothing.
+TEST_P(SubdividedTest, TheSpanStartLoopDecidesOnlyTheFormulasValues) {
+    if (Loops().spanStarts == nullptr) GTEST_SKIP() << "this target steps each row alone";
+    constexpr int64_t kStarts = 4;
+    const float iz = 0.2f;
+    // u/z whose product 127 × (u/z) / (1/z) lies at the given point.
+    const auto at = [&](double product) { return static_cast<float>(product / 127.0 * double{iz}); };
+    const float fixed[] = {0.0f, -0.0f, at(0.4999), at(0.5001), at(-0.4999), at(1.0), std::nextafter(at(1.0), 1.0f),
+                           std::nextafter(at(1.0), 0.0f), at(-1.0), at(64.0), at(127.5), at(1e-9)};
+    // A product whose double estimate lies just below 1 while the formula's is 1 (found by a search).
+    const float belowOneUZ = 0x1.628cp-14f, belowOneIZ = 0x1.5fc6e8p-7f;
+    std::mt19937 random(23);
+    for (int64_t length : {int64_t{16}, int64_t{64}, int64_t{48}}) {
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE(::testing::Message() << "span length " << length << ", round " << round);
+            TSpanStartLanes lanes{};
+            lanes.length = length;
+            lanes.reciprocal = StoredReciprocal<false>(length);
+            lanes.starts = kStarts;
+            std::uniform_real_distribution<float> coordinate(-3.0f, 3.0f), step(-0.002f, 0.002f), depth(0.01f, 1.0f);
+            for (int r = 0; r < kStartRows; ++r) {
+                const bool onTable = round == 0;
+                lanes.values[0][r] = onTable ? fixed[r % std::size(fixed)] : (r % 4 == 0 ? 0.0f : coordinate(random));
+                lanes.values[1][r] = onTable ? fixed[(r + 5) % std::size(fixed)] : coordinate(random);
+                lanes.values[2][r] = onTable ? iz : depth(random);
+                for (int i = 0; i < 3; ++i) lanes.steps[i][r] = onTable && r % 2 == 0 ? 0.0f : step(random) * 0.01f;
+            }
+            if (round == 0) {
+                // In every lane of the last rows, so that no other lane keeps their texels undecided.
+                for (int r = kStartRows - 4; r < kStartRows; ++r) {
+                    lanes.values[0][r] = belowOneUZ;
+                    lanes.values[1][r] = 0.3f;
+                    lanes.values[2][r] = belowOneIZ;
+                }
+            }
+            std::vector<float> floats(7 * kStarts * kStartRows);
+            std::vector<int32_t> texels(kStarts * kStartRows);
+            for (int i = 0; i < 3; ++i) lanes.running[i] = floats.data() + i * kStarts * kStartRows;
+            for (int i = 0; i < 2; ++i) lanes.quotients[i] = floats.data() + (3 + i) * kStarts * kStartRows;
+            for (int i = 0; i < 2; ++i) lanes.spanSteps[i] = floats.data() + (5 + i) * kStarts * kStartRows;
+            lanes.texels = texels.data();
+            Loops().spanStarts(lanes);
+            for (int r = 0; r < kStartRows; ++r) {
+                for (int64_t j = 0; j < kStarts; ++j) {
+                    const size_t k = static_cast<size_t>(j * kStartRows + r);
+                    const float uz = lanes.running[0][k], vz = lanes.running[1][k], z = lanes.running[2][k];
+                    const int32_t texel = lanes.texels[k];
+                    if (j == 0 && uz == 0 && round > 0) {
+                        EXPECT_GE(texel, 0) << "row " << r << " starts at u/z = 0";
+                    }
+                    if (texel >= 0) {
+                        int32_t tu = -1, tv = -1;
+                        ASSERT_TRUE(PerspectiveTexelExactWithoutError(uz, z, tu));
+                        ASSERT_TRUE(PerspectiveTexelExactWithoutError(vz, z, tv));
+                        EXPECT_EQ(texel, tu * kTextureSize + tv) << "row " << r << ", start " << j;
+                    }
+                    for (int c = 0; c < 2; ++c) {
+                        const float quotient = lanes.quotients[c][k];
+                        if (!std::isnan(quotient)) {
+                            EXPECT_EQ(BitCast<uint32_t>(quotient),
+                                      BitCast<uint32_t>(StoredQuotient<false>(c == 0 ? uz : vz, z)))
+                                << "row " << r << ", start " << j << ", coordinate " << c;
+                        }
+                        if (j + 1 == kStarts) continue;
+                        const float spanStep = lanes.spanSteps[c][k];
+                        if (!std::isnan(spanStep)) {
+                            EXPECT_EQ(BitCast<uint32_t>(spanStep),
+                                      BitCast<uint32_t>(StoredDifferenceTimes<false>(
+                                          lanes.quotients[c][k + kStartRows], quotient, lanes.reciprocal)))
+                                << "row " << r << ", span " << j << ", coordinate " << c;
+                        }
+                    }
+                }
+            }
         }
     }
 }
