@@ -583,6 +583,7 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
     const auto r = hn::Set(dd, double{lanes.reciprocal});
     const auto undecided = hn::Set(di, -1);
     for (int64_t j = 0; j < lanes.starts; ++j) {
+        bool stepsUndecided = false;  // of the spans from start j - 1
         for (size_t h = 0; h < kStartRows; h += kHalf) {
             const size_t at = static_cast<size_t>(j) * kStartRows + h;
             const auto uz = hn::PromoteTo(dd, hn::LoadU(dh, lanes.running[0] + at));
@@ -601,13 +602,16 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
                 const size_t before = at - kStartRows;
                 const auto uL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[0] + before));
                 const auto vL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[1] + before));
-                hn::StoreU(StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, u), uL), r)), dh,
-                           lanes.spanSteps[0] + before);
-                hn::StoreU(StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, v), vL), r)), dh,
-                           lanes.spanSteps[1] + before);
+                const auto du = StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, u), uL), r));
+                const auto dv = StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, v), vL), r));
+                hn::StoreU(du, dh, lanes.spanSteps[0] + before);
+                hn::StoreU(dv, dh, lanes.spanSteps[1] + before);
+                stepsUndecided |= !hn::AllFalse(dh, hn::Or(hn::IsNaN(du), hn::IsNaN(dv)));
             }
         }
+        if (j > 0) lanes.undecidedSteps[j - 1] = stepsUndecided;
     }
+    lanes.undecidedSteps[lanes.starts - 1] = 0;  // no span from the last start
 }
 
 // StaysBelow (float_steps.h) in every lane, for a span's first values and

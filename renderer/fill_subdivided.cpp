@@ -179,6 +179,14 @@ public:
     TSubdividedRow(const TScanLine& row, int64_t spanLength, TSpanGroupsByLength<2>& affine)
         : row_(row), length_(spanLength), affine_(affine) {}
 
+    // Whether nothing is left of a row after its spans 0 .. from - 1 (from
+    // > 0), drawn side by side: they reached the frame's end or the row's
+    // (the row would have ended there).
+    static bool Finished(const TScanLine& row, const TSpan<3>& frameSpan, int64_t spanLength, int64_t from) {
+        const int64_t s = frameSpan.x + from * spanLength;
+        return from > 0 && (s > frameSpan.last || s > row.XRight);
+    }
+
     // kChecked: the span's sums may overflow (the row skeleton's checked span).
     // Only the spans from start `from` on (given: its running values).
     template <bool kChecked>
@@ -190,10 +198,7 @@ public:
         int64_t s = frameSpan.x + j * length_;
         float at[3] = {frameSpan.values[0], frameSpan.values[1], frameSpan.values[2]};
         if (j > 0) {
-            // Resumed after spans drawn side by side: nothing is left where
-            // they reached the frame's end or the row's (the row would have
-            // ended there).
-            if (s > last || s > right) return;
+            if (Finished(row_, frameSpan, length_, j)) return;
             if (!given.Running(j, at)) throw std::logic_error("A subdivided row resumed at a start not given");
         }
         const float(&steps)[3] = frameSpan.steps;
@@ -344,7 +349,8 @@ public:
         const int rows = count_;
         if (rows == 0) return;
         count_ = 0;
-        TSpanStartLanes lanes{};
+        // (Every field set below: this runs for every kStartRows rows.)
+        TSpanStartLanes lanes;
         lanes.length = length_;
         lanes.reciprocal = StoredReciprocal(length_);
         lanes.starts = 1;
@@ -370,11 +376,13 @@ public:
         const size_t size = static_cast<size_t>(lanes.starts) * kStartRows;
         if (floats_.size() < 7 * size) floats_.resize(7 * size);
         if (texels_.size() < size) texels_.resize(size);
+        if (undecidedSteps_.size() < static_cast<size_t>(lanes.starts)) undecidedSteps_.resize(lanes.starts);
         float* next = floats_.data();
         for (float*& out : lanes.running) out = std::exchange(next, next + size);
         for (float*& out : lanes.quotients) out = std::exchange(next, next + size);
         for (float*& out : lanes.spanSteps) out = std::exchange(next, next + size);
         lanes.texels = texels_.data();
+        lanes.undecidedSteps = undecidedSteps_.data();
         startLoop_(lanes);
         SettleSpanSteps(lanes, counts, rows);
         DrawFullSpans(lanes, rows);
@@ -382,6 +390,7 @@ public:
         int r = 0;
         try {
             for (; r < rows; ++r) {
+                if (TSubdividedRow::Finished(*rows_[r], spans_[r], length_, drawn_[r])) continue;
                 const TGivenStarts given(lanes, r, counts[r]);
                 TSubdividedRow(*rows_[r], length_, affine_).Draw<false>(spans_[r], given, drawn_[r]);
             }
@@ -425,6 +434,8 @@ private:
     void SettleSpanSteps(TSpanStartLanes& lanes, const int64_t (&counts)[kStartRows], int rows) const {
         for (int r = 0; r < rows; ++r) {
             for (int64_t j = 0; j + 1 < counts[r]; ++j) {
+                if (lanes.undecidedSteps[j] == 0) [[likely]]
+                    continue;
                 const size_t at = static_cast<size_t>(j) * kStartRows + static_cast<size_t>(r);
                 for (int c = 0; c < 2; ++c) {
                     float& step = lanes.spanSteps[c][at];
@@ -516,6 +527,7 @@ private:
     TSpan<3> spans_[kStartRows]{};
     std::vector<float> floats_;
     std::vector<int32_t> texels_;
+    std::vector<uint8_t> undecidedSteps_;
     std::vector<TColor> scratch_;
     int64_t drawn_[kStartRows]{};
 };

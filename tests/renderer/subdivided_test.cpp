@@ -283,6 +283,8 @@ TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
             for (int i = 0; i < 2; ++i) lanes.quotients[i] = floats.data() + (3 + i) * kStarts * kStartRows;
             for (int i = 0; i < 2; ++i) lanes.spanSteps[i] = floats.data() + (5 + i) * kStarts * kStartRows;
             lanes.texels = texels.data();
+            std::vector<uint8_t> undecided(kStarts);
+            lanes.undecidedSteps = undecided.data();
             Loops().spanStarts(lanes);
             for (int r = 0; r < kStartRows; ++r)
                 for (int i = 0; i < 3; ++i) {
@@ -344,6 +346,8 @@ TEST_P(SubdividedTest, TheSpanStartLoopDecidesOnlyTheFormulasValues) {
             for (int i = 0; i < 2; ++i) lanes.quotients[i] = floats.data() + (3 + i) * kStarts * kStartRows;
             for (int i = 0; i < 2; ++i) lanes.spanSteps[i] = floats.data() + (5 + i) * kStarts * kStartRows;
             lanes.texels = texels.data();
+            std::vector<uint8_t> undecided(kStarts);
+            lanes.undecidedSteps = undecided.data();
             Loops().spanStarts(lanes);
             for (int r = 0; r < kStartRows; ++r) {
                 for (int64_t j = 0; j < kStarts; ++j) {
@@ -368,7 +372,9 @@ TEST_P(SubdividedTest, TheSpanStartLoopDecidesOnlyTheFormulasValues) {
                         }
                         if (j + 1 == kStarts) continue;
                         const float spanStep = lanes.spanSteps[c][k];
-                        if (!std::isnan(spanStep)) {
+                        if (std::isnan(spanStep)) {
+                            EXPECT_EQ(lanes.undecidedSteps[j], 1) << "an undecided step of span " << j << " not flagged";
+                        } else {
                             EXPECT_EQ(BitCast<uint32_t>(spanStep),
                                       BitCast<uint32_t>(StoredDifferenceTimes<false>(
                                           lanes.quotients[c][k + kStartRows], quotient, lanes.reciprocal)))
