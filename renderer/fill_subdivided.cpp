@@ -422,11 +422,13 @@ public:
 
 private:
     // The full spans' steps the span-start loop left undecided, from the
-    // formula itself where it cannot raise. They are many: uR - uL often
-    // takes one bit more than a float, and where the reciprocal is a power
-    // of two (N is) the double of (uR - uL) × r is exact, so it lies
-    // halfway between two floats as often as not, where the loop's test
-    // cannot tell the formula's rounding. The formula cannot raise where
+    // formula itself where it cannot raise. Where uR - uL takes one bit
+    // more than a float and the reciprocal is a power of two (N is), the
+    // double of (uR - uL) × r is exact and may lie halfway between two
+    // floats, where the loop's test cannot tell the formula's rounding:
+    // about one full span's step in twenty at the default corners with
+    // N = 64, none on the full-frame pass; the starts where the loop
+    // decided every step are passed over. The formula cannot raise where
     // both ends were decided (finite floats) and |q| < 2^126 for the
     // double q: its 64-bit value is within 2^-51 |q| of q (steps 1-3 of
     // set_up_formulas.h), its float finite. TGivenStarts::SpanStep would
