@@ -48,7 +48,8 @@ inline bool PerspectiveTexelExactWithoutError(float tz, float iz, int32_t& index
 // 1. The estimate is within |p| 2.01 × 2^-53 of the exact value and the
 //    formula within |p| 2.01 × 2^-64 of it (no step can underflow or
 //    overflow a double: |127 / iz| < 2^156, |tz| < 2^128), so for
-//    |p| < 2^31 the formula's value q satisfies |q - p| < 2^-21.
+//    |p| < 2^31 the formula's value q satisfies |q - p| < 2^31 (2.01 ×
+//    2^-53 + 2.01 × 2^-64) < 2^-20.
 // 2. Truncation is monotone and changes only at integers: any interval
 //    around p that holds q and no integer in its interior truncates q as p.
 //
@@ -63,15 +64,15 @@ inline bool PerspectiveTexelExactWithoutError(float tz, float iz, int32_t& index
 // vector floor), for |p| < kEstimateBound < 2^31:
 // 3. lo = p - 2^-19 rounded; below 2^31 a rounding is off by at most
 //    2^-23, so lo <= p - 2^-19 + 2^-23.
-// 4. f = floor(lo) <= lo < p - 2^-21, so f < p and f < q.
+// 4. f = floor(lo) <= lo < p - 2^-20, so f < p and f < q.
 // 5. hi = p + (2^-19 - 1) rounded (the constant is exact, the sum below
 //    2^31 in magnitude): hi >= p + 2^-19 - 1 - 2^-23.
 // 6. If hi < f, then p + 2^-19 - 2^-23 < f + 1, so p < f + 1 and
-//    q < p + 2^-21 < f + 1.
+//    q < p + 2^-20 < f + 1.
 // 7. So p and q both lie in (f, f + 1), which holds no integer: q truncates
 //    as p does (step 2), and p converts to int32 exactly (|p| < 2^31 - 1).
 // 8. Where |p| < 1/2 (a product of 0 among them, where a row starts on an
-//    edge of constant u or v), |q| < 1/2 + 2^-21 < 1 by step 1: both
+//    edge of constant u or v), |q| < 1/2 + 2^-20 < 1 by step 1: both
 //    truncate to 0. The span-start loop decides these lanes too; the
 //    per-column loops do not, where one more test at every column costs
 //    more than the one column of a row it would decide.
