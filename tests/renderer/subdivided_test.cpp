@@ -232,6 +232,26 @@ TEST_P(SubdividedTest, ARowFailingAmongRowsDrawnSideBySideLeavesTheFrameOfRowAft
     }
 }
 
+// The buffers the span-start loop writes, `lanes.starts` starts long,
+// attached to the lanes (as the subdivided filler attaches its own).
+struct TStartLaneBuffers {
+    std::vector<float> floats;
+    std::vector<int32_t> texels;
+    std::vector<uint8_t> undecided;
+
+    explicit TStartLaneBuffers(TSpanStartLanes& lanes)
+        : floats(7 * static_cast<size_t>(lanes.starts) * kStartRows),
+          texels(static_cast<size_t>(lanes.starts) * kStartRows),
+          undecided(static_cast<size_t>(lanes.starts)) {
+        const size_t size = static_cast<size_t>(lanes.starts) * kStartRows;
+        for (int i = 0; i < 3; ++i) lanes.running[i] = floats.data() + i * size;
+        for (int i = 0; i < 2; ++i) lanes.quotients[i] = floats.data() + (3 + i) * size;
+        for (int i = 0; i < 2; ++i) lanes.spanSteps[i] = floats.data() + (5 + i) * size;
+        lanes.texels = texels.data();
+        lanes.undecidedSteps = undecided.data();
+    }
+};
+
 // The span-start loop's running values are the columns' own rounded
 // additions, wherever it carries them N columns at once: values whose sums
 // stay in their binade, meet a tie, reach a binade's end exactly or just
@@ -277,14 +297,7 @@ TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
                     lanes.steps[i][r] = c.step;
                 }
             }
-            std::vector<float> floats(7 * kStarts * kStartRows);
-            std::vector<int32_t> texels(kStarts * kStartRows);
-            for (int i = 0; i < 3; ++i) lanes.running[i] = floats.data() + i * kStarts * kStartRows;
-            for (int i = 0; i < 2; ++i) lanes.quotients[i] = floats.data() + (3 + i) * kStarts * kStartRows;
-            for (int i = 0; i < 2; ++i) lanes.spanSteps[i] = floats.data() + (5 + i) * kStarts * kStartRows;
-            lanes.texels = texels.data();
-            std::vector<uint8_t> undecided(kStarts);
-            lanes.undecidedSteps = undecided.data();
+            TStartLaneBuffers buffers(lanes);
             Loops().spanStarts(lanes);
             for (int r = 0; r < kStartRows; ++r)
                 for (int i = 0; i < 3; ++i) {
@@ -340,14 +353,7 @@ TEST_P(SubdividedTest, TheSpanStartLoopDecidesOnlyTheFormulasValues) {
                     lanes.values[2][r] = belowOneIZ;
                 }
             }
-            std::vector<float> floats(7 * kStarts * kStartRows);
-            std::vector<int32_t> texels(kStarts * kStartRows);
-            for (int i = 0; i < 3; ++i) lanes.running[i] = floats.data() + i * kStarts * kStartRows;
-            for (int i = 0; i < 2; ++i) lanes.quotients[i] = floats.data() + (3 + i) * kStarts * kStartRows;
-            for (int i = 0; i < 2; ++i) lanes.spanSteps[i] = floats.data() + (5 + i) * kStarts * kStartRows;
-            lanes.texels = texels.data();
-            std::vector<uint8_t> undecided(kStarts);
-            lanes.undecidedSteps = undecided.data();
+            TStartLaneBuffers buffers(lanes);
             Loops().spanStarts(lanes);
             for (int r = 0; r < kStartRows; ++r) {
                 for (int64_t j = 0; j < kStarts; ++j) {
