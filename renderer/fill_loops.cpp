@@ -611,7 +611,6 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
         }
         if (j > 0) lanes.undecidedSteps[j - 1] = stepsUndecided;
     }
-    lanes.undecidedSteps[lanes.starts - 1] = 0;  // no span from the last start
 }
 
 // StaysBelow (float_steps.h) in every lane, for a span's first values and

@@ -434,10 +434,12 @@ private:
     // set_up_formulas.h), its float finite. TGivenStarts::SpanStep would
     // evaluate the same formula in its place, so the float is the same.
     void SettleSpanSteps(TSpanStartLanes& lanes, const int64_t (&counts)[kStartRows], int rows) const {
-        for (int r = 0; r < rows; ++r) {
-            for (int64_t j = 0; j + 1 < counts[r]; ++j) {
-                if (lanes.undecidedSteps[j] == 0) [[likely]]
-                    continue;
+        // Start by start, so that a start with every step decided is passed over once for all its rows.
+        for (int64_t j = 0; j + 1 < lanes.starts; ++j) {
+            if (lanes.undecidedSteps[j] == 0) [[likely]]
+                continue;
+            for (int r = 0; r < rows; ++r) {
+                if (j + 1 >= counts[r]) continue;
                 const size_t at = static_cast<size_t>(j) * kStartRows + static_cast<size_t>(r);
                 for (int c = 0; c < 2; ++c) {
                     float& step = lanes.spanSteps[c][at];

@@ -45,7 +45,7 @@ struct TSpanStartLanes {
     float* spanSteps[2];  // StoredDifferenceTimes(uR, uL, reciprocal) of the full span from s_j to s_j+1, for u and
                           // v (undecided where an end is)
     int32_t* texels;      // the texel of the perspective pixel at s_j, as an index into the texture's colours
-    uint8_t* undecidedSteps;  // `starts` long: 0 where no row's spanSteps from s_j is undecided
+    uint8_t* undecidedSteps;  // for j < starts - 1: 0 where no row's spanSteps from s_j is undecided
 };
 
 // Rows lane .. lane + k - 1 of a TSpanStartLanes (k the affine group's
