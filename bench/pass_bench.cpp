@@ -76,8 +76,9 @@ const TPassCase kCases[] = {
     {"extreme-slant", {-214748344, 214748350, 1, 214748344, 100, 3, 1000, -214748350, 1, -300, -200, 7}, false},
 };
 
-// The modes timed: the two whole-row ones and the subdivided one at two
-// span lengths, the one a 1990s renderer would choose and a long one.
+// The modes timed: the two whole-row ones and the subdivided one at three
+// span lengths: the one a 1990s renderer would choose, a long one, and one
+// longer than most rows, whose span starts lie left of and past the frame.
 struct TModeCase {
     const char* name;
     TRenderMode mode;
@@ -89,6 +90,7 @@ const TModeCase kModes[] = {
     {"perspective", rmPerspective, kDefaultSpanLength},
     {"subdivided-16", rmSubdivided, 16},
     {"subdivided-64", rmSubdivided, 64},
+    {"subdivided-1024", rmSubdivided, 1024},
 };
 
 TScanLine gReferenceTable[kMaxViewHeight];

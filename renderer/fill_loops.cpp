@@ -17,6 +17,7 @@
 #include "column_loops.h"
 #include "fill_loops.h"
 #include "lanes-inl.h"
+#include "repeat_add_lanes-inl.h"
 #include "span.h"
 #include "texel_products.h"
 #include "texture.h"
@@ -506,11 +507,21 @@ HWY_INLINE hn::Vec<DF> RepeatAddLanes(DF df, hn::Vec<DF> x, hn::Vec<DF> d, hn::V
 // additions they would spare.
 inline constexpr int64_t kClosedFormColumns = 32;
 
+// The shortest spans whose running values the span-start loop carries from
+// start to start by the walk over binades (RepeatAddLanesExactly) where the
+// closed form fails, and the fewest columns left of the frame the group loop
+// steps over by it: below these, the additions one by one measured as quick
+// or quicker (make bench, subdivided-256 and -1024).
+inline constexpr int64_t kWalkedStartColumns = 256;
+inline constexpr int64_t kWalkedSkippedColumns = 64;
+
 // The span starts of rows side by side (span_starts.h), float vectors of
 // rows at a time. First the running values: from each start to the next, N
 // additions, the same rounded float additions as every column of the
 // perspective filler, or their closed form (RepeatAddLanes) where every
-// lane has it; two vectors of rows at once, so that each addition's wait
+// lane has it, or for long spans their walk over binades
+// (RepeatAddLanesExactly), which gives the same floats in a few turns
+// however long the span; two vectors of rows at once, so that each addition's wait
 // for the one before it is spent on the other's. Then at every start,
 // each half vector of rows in doubles for the divisions: the texel as
 // DrawPerspectiveGroup decides it, and near 0 as well, where many rows
@@ -524,7 +535,9 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
     const hn::Rebind<int32_t, decltype(dd)> di;
     constexpr size_t kLanes = hn::MaxLanes(df), kHalf = hn::MaxLanes(dh);
     static_assert(kStartRows % (2 * kLanes) == 0);
+    const hn::RebindToSigned<decltype(df)> dc;
     const auto count = hn::Set(df, static_cast<float>(lanes.length));
+    const auto counts = hn::Set(dc, static_cast<int32_t>(lanes.length));  // N < 2^31 (an int32 span length)
     const bool closedForm = lanes.length >= kClosedFormColumns;
     for (size_t b = 0; b < kStartRows; b += 2 * kLanes) {
         bool tryClosed = closedForm;
@@ -568,6 +581,15 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
                 }
             }
             tryClosed = !tryClosed && closedForm;
+            if (lanes.length >= kWalkedStartColumns) {
+                uz = RepeatAddLanesExactly(df, uz, duz, counts);
+                vz = RepeatAddLanesExactly(df, vz, dvz, counts);
+                iz = RepeatAddLanesExactly(df, iz, diz, counts);
+                uzc = RepeatAddLanesExactly(df, uzc, duzc, counts);
+                vzc = RepeatAddLanesExactly(df, vzc, dvzc, counts);
+                izc = RepeatAddLanesExactly(df, izc, dizc, counts);
+                continue;
+            }
             for (int64_t k = 0; k < lanes.length; ++k) {
                 uz = hn::Add(uz, duz);
                 vz = hn::Add(vz, dvz);
@@ -779,10 +801,18 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
             start = hn::Load(di, indices);
         }
         if (k0 == 0) StoreGroupColumn(di, start, texels, rows, -1);
-        // Columns left of the frame in every lane: their additions only.
-        for (int64_t k = 1; k < k0; ++k) {
-            u = hn::Add(u, du);
-            v = hn::Add(v, dv);
+        // Columns left of the frame in every lane: their additions only,
+        // many of them at once by the walk over binades (k0 < N).
+        if (k0 - 1 >= kWalkedSkippedColumns) {
+            const hn::RebindToSigned<decltype(df)> dc;
+            const auto skipped = hn::Set(dc, static_cast<int32_t>(k0 - 1));
+            u = RepeatAddLanesExactly(df, u, du, skipped);
+            v = RepeatAddLanesExactly(df, v, dv, skipped);
+        } else {
+            for (int64_t k = 1; k < k0; ++k) {
+                u = hn::Add(u, du);
+                v = hn::Add(v, dv);
+            }
         }
         // u and v are at column kEnd after the columns side by side.
         const int64_t kEnd = std::max(kc + 1, kBegin);

@@ -321,9 +321,15 @@ public:
           affine_(affine) {}
 
     // Whether rows are held: a span length of 1 has no spans to set up, and
-    // a long span's running values are carried to its end faster by the
-    // exact fast-forward of each row's own (Advance) than by N additions in
-    // lanes, which for rows billions of columns long would not end in time.
+    // rows with longer spans than this are each drawn alone, their values
+    // carried by each row's own exact fast-forward (Advance, and
+    // SkipColumns, which remembers the row before). Holding them gains
+    // little: the lanes' walk over binades, which carries the held rows'
+    // values, takes a turn of about a hundred cycles for every binade, and
+    // a span that starts on an edge of u = 0 far left of the frame passes a
+    // dozen (full frame: N = 2048 took 148 µs held against 164 alone, N =
+    // 16384 125 against 95). The group loop's scratch columns grow with N
+    // as well.
     static constexpr int64_t kMostSteppedColumns = 1024;
 
     bool Holds() const { return startLoop_ != nullptr; }

@@ -24,8 +24,10 @@ namespace {
 using reference::TOutsideColumns;
 
 // Span lengths of the subdivided filler: every column, short spans, the
-// usual ones, and longer than most rows.
-constexpr int32_t kSpanLengths[] = {1, 2, 3, 7, 16, 64, 5000};
+// usual ones, long ones (whose rows side by side are carried from start to
+// start, and over the columns left of the frame, by the walk over binades),
+// and longer than most rows.
+constexpr int32_t kSpanLengths[] = {1, 2, 3, 7, 16, 64, 300, 1024, 5000};
 
 std::optional<TFloatFault> FaultOf(auto&& run) {
     try {

@@ -253,11 +253,12 @@ struct TStartLaneBuffers {
 };
 
 // The span-start loop's running values are the columns' own rounded
-// additions, wherever it carries them N columns at once: values whose sums
-// stay in their binade, meet a tie, reach a binade's end exactly or just
-// short of it, cross one, or start at 0, a subnormal or near overflow; each
-// case in all sixteen lanes (so that it decides the loop's choice alone),
-// then all side by side.
+// additions, wherever it carries them N columns at once (by the closed form,
+// or for long spans the walk over binades): values whose sums stay in their
+// binade, meet a tie, reach a binade's end exactly or just short of it,
+// cross one or many, pass through 0, or start at 0, a subnormal or near
+// overflow; each case in all sixteen lanes (so that it decides the loop's
+// choice alone), then all side by side, then random values and steps.
 TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
     if (Loops().spanStarts == nullptr) GTEST_SKIP() << "this target steps each row alone";
     constexpr int64_t kStarts = 5;
@@ -280,10 +281,24 @@ TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
         {0x1.fffffep127f, 0x1p104f},        // up to an infinity
         {0.2f, 0.0f},                       // a zero step
         {3.0e-39f, -1.0e-45f},              // a subnormal step
+        {1.0f, -0x1p-11f},                  // down through 0 at the 2048th addition, then below it
+        {1.0f + 0x1p-23f, 0x1.8p-23f},      // a tie from an odd value, binade after binade
+        {0x1p-20f, 1.0f},                   // a step of far more than 2^26 ulps: a real addition
+        {-0x1p-120f, 0x1.4p-130f},          // from the normals down through the subnormals and up again
+        // Steps of a few ulps and a fraction across a binade's end, into the
+        // coarser spacing and (toward 0) the finer one: the last uniform step.
+        {2.0f - 1000 * 0x1p-23f, 2.3125f * 0x1p-23f},
+        {2.0f - 1000 * 0x1p-23f, 2.6875f * 0x1p-23f},
+        {1.0f + 1000 * 0x1p-23f, -2.3125f * 0x1p-23f},
+        {1.0f + 1001 * 0x1p-23f, -2.6875f * 0x1p-23f},
+        {1.0f + 1000 * 0x1p-23f, -2.5f * 0x1p-23f},
     };
     constexpr int64_t kCases = static_cast<int64_t>(std::size(cases));
-    for (int64_t length : {int64_t{16}, int64_t{32}, int64_t{64}, int64_t{1024}}) {
-        for (int64_t which = -1; which < kCases; ++which) {
+    std::mt19937 random(21);
+    for (int64_t length : {int64_t{16}, int64_t{32}, int64_t{64}, int64_t{255}, int64_t{256}, int64_t{1000},
+                           int64_t{1024}, int64_t{4096}}) {
+        // -1: the cases side by side; kCases: random values and steps.
+        for (int64_t which = -1; which <= kCases; ++which) {
             SCOPED_TRACE(::testing::Message() << "span length " << length << ", case " << which);
             TSpanStartLanes lanes{};
             lanes.length = length;
@@ -292,6 +307,16 @@ TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
             for (int r = 0; r < kStartRows; ++r) {
                 // Each row's u/z, v/z and 1/z one case: the same one, or three of them.
                 for (int i = 0; i < 3; ++i) {
+                    if (which == kCases) {
+                        // A value of either sign and any size, its step 2^-4 to 2^-30 of it, either way.
+                        const float value = std::ldexp(std::uniform_real_distribution<float>(-1, 1)(random),
+                                                       std::uniform_int_distribution<int>(-40, 40)(random));
+                        const int below = std::uniform_int_distribution<int>(4, 30)(random);
+                        const float step = std::ldexp(value * std::uniform_real_distribution<float>(-1, 1)(random), -below);
+                        lanes.values[i][r] = value;
+                        lanes.steps[i][r] = step;
+                        continue;
+                    }
                     const auto& c = cases[which >= 0 ? which : (r + 5 * i) % kCases];
                     lanes.values[i][r] = c.value;
                     lanes.steps[i][r] = c.step;
