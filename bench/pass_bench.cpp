@@ -174,7 +174,7 @@ public:
         std::printf("\nMedian of %d repetitions; renderer: the %s loops; row by row: the renderer without row\n"
                     "groups; peer: the inexact float filler with the frame clear, on the renderer's scan-line table.\n",
                     kRepetitions, ProcessorFillLoops().name);
-        std::printf("%-16s %-13s %14s %14s %14s %12s %14s %14s %13s\n", "pass", "mode", "renderer", "row by row",
+        std::printf("%-16s %-15s %14s %14s %14s %12s %14s %14s %13s\n", "pass", "mode", "renderer", "row by row",
                     "reference", "ref/renderer", "/full-frame", "peer", "renderer/peer");
         for (const TModeCase& m : kModes) {
             const char* mode = m.name;
@@ -185,7 +185,7 @@ public:
                 const double rowByRow = Seconds(key + "/renderer-row-by-row");
                 const double slow = Seconds(key + "/reference");
                 const double peer = Seconds(key + "/peer");
-                std::printf("%-16s %-13s %11.1f us %11.1f us ", c.name, mode, fast * 1e6, rowByRow * 1e6);
+                std::printf("%-16s %-15s %11.1f us %11.1f us ", c.name, mode, fast * 1e6, rowByRow * 1e6);
                 if (slow > 0)
                     std::printf("%11.1f us %11.1fx ", slow * 1e6, slow / fast);
                 else
@@ -198,7 +198,7 @@ public:
             }
         }
         // The subdivided passes against the whole-row ones, rows side by side and row by row.
-        std::printf("\n%-16s %-13s %14s %14s %16s %16s\n", "pass", "mode", "/perspective", "/affine",
+        std::printf("\n%-16s %-15s %14s %14s %16s %16s\n", "pass", "mode", "/perspective", "/affine",
                     "/persp. by row", "/affine by row");
         for (const TModeCase& m : kModes) {
             if (m.mode != rmSubdivided) continue;
@@ -207,7 +207,7 @@ public:
                 const double fast = Seconds(key + m.name + "/renderer");
                 const double byRow = Seconds(key + m.name + "/renderer-row-by-row");
                 const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-                std::printf("%-16s %-13s %13.2fx %13.2fx %15.2fx %15.2fx\n", c.name, m.name,
+                std::printf("%-16s %-15s %13.2fx %13.2fx %15.2fx %15.2fx\n", c.name, m.name,
                             ratio(fast, Seconds(key + "perspective/renderer")),
                             ratio(fast, Seconds(key + "affine/renderer")),
                             ratio(byRow, Seconds(key + "perspective/renderer-row-by-row")),
