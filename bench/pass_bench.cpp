@@ -78,7 +78,8 @@ const TPassCase kCases[] = {
 
 // The modes timed: the two whole-row ones and the subdivided one at three
 // span lengths: the one a 1990s renderer would choose, a long one, and one
-// longer than most rows, whose span starts lie left of and past the frame.
+// longer than the default view's rows, whose span starts on the larger
+// polygons lie left of and past the frame.
 struct TModeCase {
     const char* name;
     TRenderMode mode;

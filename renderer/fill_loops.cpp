@@ -511,7 +511,7 @@ inline constexpr int64_t kClosedFormColumns = 32;
 // start to start by the walk over binades (RepeatAddLanesExactly) where the
 // closed form fails, and the fewest columns left of the frame the group loop
 // steps over by it: below these, the additions one by one measured as quick
-// or quicker (make bench, subdivided-256 and -1024).
+// or quicker (the pass bench at span lengths 256, 512 and 1024).
 inline constexpr int64_t kWalkedStartColumns = 256;
 inline constexpr int64_t kWalkedSkippedColumns = 64;
 

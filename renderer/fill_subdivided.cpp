@@ -327,9 +327,9 @@ public:
     // little: the lanes' walk over binades, which carries the held rows'
     // values, takes a turn of about a hundred cycles for every binade, and
     // a span that starts on an edge of u = 0 far left of the frame passes a
-    // dozen (full frame: N = 2048 took 148 µs held against 164 alone, N =
-    // 16384 125 against 95). The group loop's scratch columns grow with N
-    // as well.
+    // dozen (texmap-render --passes on the full frame: N = 2048 took 148 µs
+    // held against 164 alone, N = 16384 125 against 95). The group loop's
+    // scratch columns grow with N as well.
     static constexpr int64_t kMostSteppedColumns = 1024;
 
     bool Holds() const { return startLoop_ != nullptr; }

@@ -282,9 +282,9 @@ TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
         {0.2f, 0.0f},                       // a zero step
         {3.0e-39f, -1.0e-45f},              // a subnormal step
         {1.0f, -0x1p-11f},                  // down through 0 at the 2048th addition, then below it
-        {1.0f + 0x1p-23f, 0x1.8p-23f},      // a tie from an odd value, binade after binade
+        {1.0f + 0x1p-23f, 0x1.8p-23f},      // a tie from an odd value, for thousands of steps
         {0x1p-20f, 1.0f},                   // a step of far more than 2^26 ulps: a real addition
-        {-0x1p-120f, 0x1.4p-130f},          // from the normals down through the subnormals and up again
+        {-0x1p-120f, 0x1.4p-130f},          // up from the negative normals through the subnormals and 0
         // Steps of a few ulps and a fraction across a binade's end, into the
         // coarser spacing and (toward 0) the finer one: the last uniform step.
         {2.0f - 1000 * 0x1p-23f, 2.3125f * 0x1p-23f},
