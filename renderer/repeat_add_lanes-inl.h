@@ -47,103 +47,176 @@ HWY_INLINE hn::Vec<DI> FloorQuotient(DI di, hn::Vec<DI> room, hn::Vec<DI> c) {
     return hn::Add(hn::Sub(q1, down), up);
 }
 
-// The walk of RepeatAddUpward for every lane at once, for finite x, finite
-// d > 0 and count >= 0 (int32, the additions still to make): each turn
-// takes every lane through one region of constant spacing, as the scalar
-// walk's turn does: UpwardSteps read off the bit patterns, then the uniform
-// steps as one product, then the addition that leaves the region; lanes
+// One turn of RepeatAddUpward's walk in every lane, for finite x, finite
+// d > 0 and count >= 0 (int32, the additions still to make), as the scalar
+// walk's turn: UpwardSteps read off the bit patterns, then the uniform
+// steps as one product, then the addition that leaves the region. Lanes
 // that are done (a fixed point, an infinity, no count left) keep their
 // value. The integers are those of UpwardSteps, case for case, in int32
 // (every one below 2^27 in magnitude there); change the two together.
-// The turns end when every lane is done: as many as the regions the lane
+template <class DF, class VI = hn::Vec<hn::RebindToSigned<DF>>, class MI = hn::Mask<hn::RebindToSigned<DF>>>
+HWY_INLINE void RepeatAddUpwardTurn(DF df, hn::Vec<DF>& x, hn::Vec<DF> d, VI dSignificand, VI dUnit, VI& count,
+                                    MI& done) {
+    const hn::RebindToSigned<DF> di;
+    const auto zero = hn::Zero(di);
+    const auto one = hn::Set(di, 1);
+    const auto two = hn::Set(di, 2);
+    const auto mantissaMask = hn::Set(di, 0x7fffff);
+    const auto hidden = hn::Set(di, 0x800000);
+    const auto bits = hn::BitCast(di, x);
+    const auto negative = hn::Lt(bits, zero);
+    const auto exponent = hn::And(hn::ShiftRight<23>(bits), hn::Set(di, 0xff));
+    const auto mantissa = hn::And(bits, mantissaMask);
+    const auto significand = hn::Or(mantissa, hidden);
+    // x >= 2^-125; else |x| <= 2^-125 (spacing 2^-149); else x = -2^E; else x < -2^-125.
+    const auto upperNormal = hn::AndNot(negative, hn::Not(hn::Lt(exponent, two)));
+    const auto lowest = hn::AndNot(upperNormal, hn::Or(hn::Lt(exponent, two),
+                                                       hn::And(hn::Eq(exponent, two), hn::Eq(mantissa, zero))));
+    const auto negativePower = hn::AndNot(hn::Or(upperNormal, lowest), hn::Eq(mantissa, zero));
+    const auto magnitude = hn::And(bits, hn::Set(di, 0x7fffffff));
+    VI unit = hn::Sub(exponent, hn::Set(di, 150));
+    unit = hn::IfThenElse(lowest, hn::Set(di, -149), unit);
+    unit = hn::IfThenElse(negativePower, hn::Sub(exponent, hn::Set(di, 151)), unit);
+    VI a = hn::IfThenElse(upperNormal, significand, hn::Neg(significand));
+    a = hn::IfThenElse(lowest, hn::IfThenElse(negative, hn::Neg(magnitude), magnitude), a);
+    a = hn::IfThenElse(negativePower, hn::Set(di, -(1 << 24)), a);
+    VI top = hn::IfThenElse(upperNormal,
+                            hn::IfThenElse(hn::Eq(exponent, hn::Set(di, 254)), hn::Set(di, (1 << 24) - 1),
+                                           hn::Set(di, 1 << 24)),
+                            hn::Set(di, -(1 << 23)));
+    top = hn::IfThenElse(lowest, hn::Set(di, 1 << 24), top);
+
+    // d / u = m + rest / 2^shift.
+    const auto shift = hn::Sub(unit, dUnit);
+    const auto left = hn::Not(hn::Gt(shift, zero));
+    const auto leftShift = hn::Min(hn::Max(hn::Neg(shift), zero), hn::Set(di, 3));
+    const auto rightShift = hn::Min(hn::Max(shift, zero), hn::Set(di, 25));
+    const auto mLeft = hn::Shl(dSignificand, leftShift);
+    const auto m = hn::IfThenElse(left, mLeft, hn::Shr(dSignificand, rightShift));
+    const auto rest = hn::And(dSignificand, hn::Sub(hn::Shl(one, rightShift), one));
+    const auto half = hn::ShiftRight<1>(hn::Shl(one, rightShift));  // 0 where left
+    // A step of 2^26 ulps or more leaves at once; one below a quarter ulp is a fixed point.
+    const auto tooLarge = hn::And(left, hn::Or(hn::Gt(hn::Neg(shift), hn::Set(di, 3)),
+                                               hn::Not(hn::Lt(mLeft, hn::Set(di, 1 << 26)))));
+    const auto tooSmall = hn::AndNot(left, hn::Gt(shift, hn::Set(di, 25)));
+    const auto tie = hn::AndNot(hn::Eq(half, zero), hn::Eq(rest, half));
+    const auto c = hn::IfThenElse(tie, hn::Add(m, hn::And(m, one)),
+                                  hn::IfThenElse(hn::Gt(rest, half), hn::Add(m, one), m));
+    const auto oddTie = hn::And(tie, hn::Eq(hn::And(a, one), one));
+    const auto room = hn::Sub(hn::Sub(top, a), hn::IfThenElse(hn::Eq(rest, zero), m, hn::Add(m, one)));
+    // In UpwardSteps' order: none (a real addition first), a fixed point, or steps.
+    const auto none = hn::Or(tooLarge, hn::AndNot(tooSmall, hn::Or(oddTie, hn::AndNot(hn::Eq(c, zero),
+                                                                                         hn::Lt(room, zero)))));
+    const auto fixed = hn::AndNot(tooLarge, hn::Or(tooSmall, hn::AndNot(oddTie, hn::Eq(c, zero))));
+    done = hn::Or(done, fixed);
+    const auto uniform = hn::Not(hn::Or(done, none));
+
+    // The uniform steps: (a + t c) 2^unit, t = min(steps, count), exact (float_steps.cpp).
+    const auto safeC = hn::IfThenElse(uniform, c, one);
+    const auto steps = hn::Add(FloorQuotient(di, hn::IfThenElseZero(uniform, room), safeC), one);
+    const auto t = hn::Min(steps, count);
+    const auto units = hn::Add(a, hn::Mul(hn::IfThenElseZero(uniform, t), safeC));
+    // 2^unit, unit in [-149, 104]: a normal float's bits, or a subnormal's.
+    const auto normalScale = hn::ShiftLeft<23>(hn::Max(hn::Add(unit, hn::Set(di, 127)), one));
+    const auto subnormalScale = hn::Shl(one, hn::Max(hn::Add(unit, hn::Set(di, 149)), zero));
+    const auto scale = hn::BitCast(df, hn::IfThenElse(hn::Lt(unit, hn::Set(di, -126)), subnormalScale, normalScale));
+    x = hn::IfThenElse(hn::RebindMask(df, uniform), hn::Mul(hn::ConvertTo(df, units), scale), x);
+    count = hn::IfThenElse(uniform, hn::Sub(count, t), count);
+
+    // The addition that leaves the region (after every uniform step, or in
+    // place of them): a real one. A sum equal to x is a fixed point, an
+    // infinity stays itself.
+    const auto leave = hn::AndNot(hn::Or(done, hn::And(uniform, hn::Lt(t, steps))), hn::Gt(count, zero));
+    const auto next = hn::Add(x, d);
+    done = hn::Or(done, hn::And(leave, hn::Eq(hn::BitCast(di, next), hn::BitCast(di, x))));
+    x = hn::IfThenElse(hn::RebindMask(df, leave), next, x);
+    count = hn::IfThenElse(leave, hn::Sub(count, one), count);
+    done = hn::Or(done, hn::Not(hn::Gt(count, zero)));
+    done = hn::Or(done, hn::And(leave, hn::RebindMask(di, hn::IsInf(x))));
+}
+
+// The same turn where every lane still walking has x in [2^-103, 2^127)
+// (exponent field 24 to 253) and a normal d whose last bit lies 1 to 25
+// places below x's spacing (1 <= shift <= 25): UpwardSteps' first case,
+// its step split with a fraction, below the top binade. There:
+// 1. unit >= -126, so 2^unit is a normal float; top = 2^24; a >= 2^23;
+//    half = 2^(shift - 1) > 0, and neither `tooLarge` nor `tooSmall` holds.
+// 2. m = dSignificand >> shift < 2^23, so c <= m + 1 <= 2^23, and
+//    room <= top - a - m <= 2^23: both are exact floats.
+// 3. Their float quotient, truncated, is floor(room / c): the quotient is
+//    an integer K, or lies at least 1 / c below K + 1 with K its integer
+//    part, while one rounding moves it by at most (room / c) 2^-24 < 1 / c.
+// Every other step is the general turn's, on the same integers; change the
+// two together.
+template <class DF, class VI = hn::Vec<hn::RebindToSigned<DF>>, class MI = hn::Mask<hn::RebindToSigned<DF>>>
+HWY_INLINE void RepeatAddUpwardTurnInBinade(DF df, hn::Vec<DF>& x, hn::Vec<DF> d, VI dSignificand, VI dUnit,
+                                            VI& count, MI& done) {
+    const hn::RebindToSigned<DF> di;
+    const auto zero = hn::Zero(di);
+    const auto one = hn::Set(di, 1);
+    const auto bits = hn::BitCast(di, x);
+    const auto exponent = hn::ShiftRight<23>(bits);  // x > 0
+    const auto a = hn::Or(hn::And(bits, hn::Set(di, 0x7fffff)), hn::Set(di, 0x800000));
+    const auto unit = hn::Sub(exponent, hn::Set(di, 150));
+    // (Clamped for the lanes that are done, whose x is anything.)
+    const auto shift = hn::Min(hn::Max(hn::Sub(unit, dUnit), one), hn::Set(di, 25));
+    const auto m = hn::Shr(dSignificand, shift);
+    const auto rest = hn::And(dSignificand, hn::Sub(hn::Shl(one, shift), one));
+    const auto half = hn::Shl(one, hn::Sub(shift, one));
+    const auto tie = hn::Eq(rest, half);
+    const auto c = hn::IfThenElse(tie, hn::Add(m, hn::And(m, one)), hn::IfThenElse(hn::Gt(rest, half), hn::Add(m, one), m));
+    const auto oddTie = hn::And(tie, hn::Eq(hn::And(a, one), one));
+    const auto room = hn::Sub(hn::Sub(hn::Set(di, 1 << 24), a), hn::IfThenElse(hn::Eq(rest, zero), m, hn::Add(m, one)));
+    const auto none = hn::Or(oddTie, hn::AndNot(hn::Eq(c, zero), hn::Lt(room, zero)));
+    const auto fixed = hn::AndNot(oddTie, hn::Eq(c, zero));
+    done = hn::Or(done, fixed);
+    const auto uniform = hn::Not(hn::Or(done, none));
+
+    const auto safeC = hn::IfThenElse(uniform, c, one);
+    const auto quotient = hn::Div(hn::ConvertTo(df, hn::IfThenElseZero(uniform, room)), hn::ConvertTo(df, safeC));
+    const auto steps = hn::Add(hn::ConvertTo(di, quotient), one);
+    const auto t = hn::Min(steps, count);
+    const auto units = hn::Add(a, hn::Mul(hn::IfThenElseZero(uniform, t), safeC));
+    const auto scale = hn::BitCast(df, hn::ShiftLeft<23>(hn::Add(unit, hn::Set(di, 127))));
+    x = hn::IfThenElse(hn::RebindMask(df, uniform), hn::Mul(hn::ConvertTo(df, units), scale), x);
+    count = hn::IfThenElse(uniform, hn::Sub(count, t), count);
+
+    const auto leave = hn::AndNot(hn::Or(done, hn::And(uniform, hn::Lt(t, steps))), hn::Gt(count, zero));
+    const auto next = hn::Add(x, d);
+    done = hn::Or(done, hn::And(leave, hn::Eq(hn::BitCast(di, next), hn::BitCast(di, x))));
+    x = hn::IfThenElse(hn::RebindMask(df, leave), next, x);
+    count = hn::IfThenElse(leave, hn::Sub(count, one), count);
+    done = hn::Or(done, hn::Not(hn::Gt(count, zero)));
+    done = hn::Or(done, hn::And(leave, hn::RebindMask(di, hn::IsInf(x))));
+}
+
+// The walk of RepeatAddUpward for every lane at once, for finite x, finite
+// d > 0 and count >= 0: a turn per region, each lane through one region a
+// turn, until every lane is done: as many turns as the regions the lane
 // passing most of them passes, each at most three times (float_steps.cpp).
+// A turn whose lanes all lie in the common case takes the shorter turn.
 template <class DF>
 HWY_INLINE hn::Vec<DF> RepeatAddUpwardLanes(DF df, hn::Vec<DF> x, hn::Vec<DF> d, hn::Vec<hn::RebindToSigned<DF>> count) {
     const hn::RebindToSigned<DF> di;
-    using VI = hn::Vec<decltype(di)>;
     const auto zero = hn::Zero(di);
-    const auto mantissaMask = hn::Set(di, 0x7fffff);
-    const auto hidden = hn::Set(di, 0x800000);
     // d's significand and the exponent of its last bit, the same every turn.
     const auto dBits = hn::BitCast(di, d);
     const auto dExponent = hn::And(hn::ShiftRight<23>(dBits), hn::Set(di, 0xff));
     const auto dNormal = hn::Gt(dExponent, zero);
-    const auto dSignificand = hn::Or(hn::And(dBits, mantissaMask), hn::IfThenElseZero(dNormal, hidden));
+    const auto dSignificand = hn::Or(hn::And(dBits, hn::Set(di, 0x7fffff)), hn::IfThenElseZero(dNormal, hn::Set(di, 0x800000)));
     const auto dUnit = hn::IfThenElse(dNormal, hn::Sub(dExponent, hn::Set(di, 150)), hn::Set(di, -149));
     auto done = hn::Not(hn::Gt(count, zero));
     while (!hn::AllTrue(di, done)) {
         const auto bits = hn::BitCast(di, x);
-        const auto negative = hn::Lt(bits, zero);
-        const auto exponent = hn::And(hn::ShiftRight<23>(bits), hn::Set(di, 0xff));
-        const auto mantissa = hn::And(bits, mantissaMask);
-        const auto significand = hn::Or(mantissa, hidden);
-        const auto two = hn::Set(di, 2);
-        // x >= 2^-125; else |x| <= 2^-125 (spacing 2^-149); else x = -2^E; else x < -2^-125.
-        const auto upperNormal = hn::AndNot(negative, hn::Not(hn::Lt(exponent, two)));
-        const auto lowest = hn::AndNot(upperNormal, hn::Or(hn::Lt(exponent, two),
-                                                           hn::And(hn::Eq(exponent, two), hn::Eq(mantissa, zero))));
-        const auto negativePower = hn::AndNot(hn::Or(upperNormal, lowest), hn::Eq(mantissa, zero));
-        const auto magnitude = hn::And(bits, hn::Set(di, 0x7fffffff));
-        VI unit = hn::Sub(exponent, hn::Set(di, 150));
-        unit = hn::IfThenElse(lowest, hn::Set(di, -149), unit);
-        unit = hn::IfThenElse(negativePower, hn::Sub(exponent, hn::Set(di, 151)), unit);
-        VI a = hn::IfThenElse(upperNormal, significand, hn::Neg(significand));
-        a = hn::IfThenElse(lowest, hn::IfThenElse(negative, hn::Neg(magnitude), magnitude), a);
-        a = hn::IfThenElse(negativePower, hn::Set(di, -(1 << 24)), a);
-        VI top = hn::IfThenElse(upperNormal,
-                                hn::IfThenElse(hn::Eq(exponent, hn::Set(di, 254)), hn::Set(di, (1 << 24) - 1),
-                                               hn::Set(di, 1 << 24)),
-                                hn::Set(di, -(1 << 23)));
-        top = hn::IfThenElse(lowest, hn::Set(di, 1 << 24), top);
-
-        // d / u = m + rest / 2^shift.
-        const auto shift = hn::Sub(unit, dUnit);
-        const auto left = hn::Not(hn::Gt(shift, zero));
-        const auto leftShift = hn::Min(hn::Max(hn::Neg(shift), zero), hn::Set(di, 3));
-        const auto rightShift = hn::Min(hn::Max(shift, zero), hn::Set(di, 25));
-        const auto mLeft = hn::Shl(dSignificand, leftShift);
-        const auto m = hn::IfThenElse(left, mLeft, hn::Shr(dSignificand, rightShift));
-        const auto rest = hn::And(dSignificand, hn::Sub(hn::Shl(hn::Set(di, 1), rightShift), hn::Set(di, 1)));
-        const auto half = hn::ShiftRight<1>(hn::Shl(hn::Set(di, 1), rightShift));  // 0 where left
-        // A step of 2^26 ulps or more leaves at once; one below a quarter ulp is a fixed point.
-        const auto tooLarge = hn::And(left, hn::Or(hn::Gt(hn::Neg(shift), hn::Set(di, 3)),
-                                                   hn::Not(hn::Lt(mLeft, hn::Set(di, 1 << 26)))));
-        const auto tooSmall = hn::AndNot(left, hn::Gt(shift, hn::Set(di, 25)));
-        const auto tie = hn::AndNot(hn::Eq(half, zero), hn::Eq(rest, half));
-        const auto one = hn::Set(di, 1);
-        const auto c = hn::IfThenElse(tie, hn::Add(m, hn::And(m, one)),
-                                      hn::IfThenElse(hn::Gt(rest, half), hn::Add(m, one), m));
-        const auto oddTie = hn::And(tie, hn::Eq(hn::And(a, one), one));
-        const auto room = hn::Sub(hn::Sub(top, a), hn::IfThenElse(hn::Eq(rest, zero), m, hn::Add(m, one)));
-        // In UpwardSteps' order: none (a real addition first), a fixed point, or steps.
-        const auto none = hn::Or(tooLarge, hn::AndNot(tooSmall, hn::Or(oddTie, hn::AndNot(hn::Eq(c, zero),
-                                                                                             hn::Lt(room, zero)))));
-        const auto fixed = hn::AndNot(tooLarge, hn::Or(tooSmall, hn::AndNot(oddTie, hn::Eq(c, zero))));
-        done = hn::Or(done, fixed);
-        const auto uniform = hn::Not(hn::Or(done, none));
-
-        // The uniform steps: (a + t c) 2^unit, t = min(steps, count), exact (float_steps.cpp).
-        const auto safeC = hn::IfThenElse(uniform, c, one);
-        const auto steps = hn::Add(FloorQuotient(di, hn::IfThenElseZero(uniform, room), safeC), one);
-        const auto t = hn::Min(steps, count);
-        const auto units = hn::Add(a, hn::Mul(hn::IfThenElseZero(uniform, t), safeC));
-        // 2^unit, unit in [-149, 104]: a normal float's bits, or a subnormal's.
-        const auto normalScale = hn::ShiftLeft<23>(hn::Max(hn::Add(unit, hn::Set(di, 127)), one));
-        const auto subnormalScale = hn::Shl(one, hn::Max(hn::Add(unit, hn::Set(di, 149)), zero));
-        const auto scale = hn::BitCast(df, hn::IfThenElse(hn::Lt(unit, hn::Set(di, -126)), subnormalScale, normalScale));
-        x = hn::IfThenElse(hn::RebindMask(df, uniform), hn::Mul(hn::ConvertTo(df, units), scale), x);
-        count = hn::IfThenElse(uniform, hn::Sub(count, t), count);
-
-        // The addition that leaves the region (after every uniform step, or
-        // in place of them): a real one. A sum equal to x is a fixed point,
-        // an infinity stays itself.
-        const auto leave = hn::AndNot(hn::Or(done, hn::And(uniform, hn::Lt(t, steps))), hn::Gt(count, zero));
-        const auto next = hn::Add(x, d);
-        done = hn::Or(done, hn::And(leave, hn::Eq(hn::BitCast(di, next), hn::BitCast(di, x))));
-        x = hn::IfThenElse(hn::RebindMask(df, leave), next, x);
-        count = hn::IfThenElse(leave, hn::Sub(count, one), count);
-        done = hn::Or(done, hn::Not(hn::Gt(count, zero)));
-        done = hn::Or(done, hn::And(leave, hn::RebindMask(di, hn::IsInf(x))));
+        const auto exponent = hn::ShiftRight<23>(bits);  // the sign bit too: negative x fails the tests
+        const auto shift = hn::Sub(hn::Sub(exponent, hn::Set(di, 150)), dUnit);
+        const auto common = hn::And(hn::And(hn::Gt(exponent, hn::Set(di, 23)), hn::Lt(exponent, hn::Set(di, 254))),
+                                    hn::And(dNormal, hn::And(hn::Gt(shift, zero), hn::Lt(shift, hn::Set(di, 26)))));
+        if (hn::AllTrue(di, hn::Or(done, common))) {
+            RepeatAddUpwardTurnInBinade(df, x, d, dSignificand, dUnit, count, done);
+        } else {
+            RepeatAddUpwardTurn(df, x, d, dSignificand, dUnit, count, done);
+        }
     }
     return x;
 }

@@ -285,6 +285,7 @@ TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
         {1.0f + 0x1p-23f, 0x1.8p-23f},      // a tie from an odd value, for thousands of steps
         {0x1p-20f, 1.0f},                   // a step of far more than 2^26 ulps: a real addition
         {-0x1p-120f, 0x1.4p-130f},          // up from the negative normals through the subnormals and 0
+        {0x1.fcp-111f, 0x1.2p-125f},        // normals whose spacing is a subnormal, across a binade
         // Steps of a few ulps and a fraction across a binade's end, into the
         // coarser spacing and (toward 0) the finer one: the last uniform step.
         {2.0f - 1000 * 0x1p-23f, 2.3125f * 0x1p-23f},
