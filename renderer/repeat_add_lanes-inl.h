@@ -47,6 +47,27 @@ HWY_INLINE hn::Vec<DI> FloorQuotient(DI di, hn::Vec<DI> room, hn::Vec<DI> c) {
     return hn::Add(hn::Sub(q1, down), up);
 }
 
+// The end of a turn, the same in both forms below: x becomes `stepped`
+// (x after t uniform steps) where the lanes took them, then the addition
+// that leaves the region (after all the uniform steps, or in place of
+// them) is a real one. A sum equal to x is a fixed point, an infinity
+// stays itself.
+template <class DF, class V = hn::Vec<DF>, class VI = hn::Vec<hn::RebindToSigned<DF>>,
+          class MI = hn::Mask<hn::RebindToSigned<DF>>>
+HWY_INLINE void EndTurn(DF df, V& x, V d, VI& count, MI& done, MI uniform, VI t, VI steps, V stepped) {
+    const hn::RebindToSigned<DF> di;
+    const auto zero = hn::Zero(di);
+    x = hn::IfThenElse(hn::RebindMask(df, uniform), stepped, x);
+    count = hn::IfThenElse(uniform, hn::Sub(count, t), count);
+    const auto leave = hn::AndNot(hn::Or(done, hn::And(uniform, hn::Lt(t, steps))), hn::Gt(count, zero));
+    const auto next = hn::Add(x, d);
+    done = hn::Or(done, hn::And(leave, hn::Eq(hn::BitCast(di, next), hn::BitCast(di, x))));
+    x = hn::IfThenElse(hn::RebindMask(df, leave), next, x);
+    count = hn::IfThenElse(leave, hn::Sub(count, hn::Set(di, 1)), count);
+    done = hn::Or(done, hn::Not(hn::Gt(count, zero)));
+    done = hn::Or(done, hn::And(leave, hn::RebindMask(di, hn::IsInf(x))));
+}
+
 // One turn of RepeatAddUpward's walk in every lane, for finite x, finite
 // d > 0 and count >= 0 (int32, the additions still to make), as the scalar
 // walk's turn: UpwardSteps read off the bit patterns, then the uniform
@@ -120,19 +141,7 @@ HWY_INLINE void RepeatAddUpwardTurn(DF df, hn::Vec<DF>& x, hn::Vec<DF> d, VI dSi
     const auto normalScale = hn::ShiftLeft<23>(hn::Max(hn::Add(unit, hn::Set(di, 127)), one));
     const auto subnormalScale = hn::Shl(one, hn::Max(hn::Add(unit, hn::Set(di, 149)), zero));
     const auto scale = hn::BitCast(df, hn::IfThenElse(hn::Lt(unit, hn::Set(di, -126)), subnormalScale, normalScale));
-    x = hn::IfThenElse(hn::RebindMask(df, uniform), hn::Mul(hn::ConvertTo(df, units), scale), x);
-    count = hn::IfThenElse(uniform, hn::Sub(count, t), count);
-
-    // The addition that leaves the region (after every uniform step, or in
-    // place of them): a real one. A sum equal to x is a fixed point, an
-    // infinity stays itself.
-    const auto leave = hn::AndNot(hn::Or(done, hn::And(uniform, hn::Lt(t, steps))), hn::Gt(count, zero));
-    const auto next = hn::Add(x, d);
-    done = hn::Or(done, hn::And(leave, hn::Eq(hn::BitCast(di, next), hn::BitCast(di, x))));
-    x = hn::IfThenElse(hn::RebindMask(df, leave), next, x);
-    count = hn::IfThenElse(leave, hn::Sub(count, one), count);
-    done = hn::Or(done, hn::Not(hn::Gt(count, zero)));
-    done = hn::Or(done, hn::And(leave, hn::RebindMask(di, hn::IsInf(x))));
+    EndTurn(df, x, d, count, done, uniform, t, steps, hn::Mul(hn::ConvertTo(df, units), scale));
 }
 
 // The same turn where every lane still walking has x in [2^-103, 2^127)
@@ -178,16 +187,7 @@ HWY_INLINE void RepeatAddUpwardTurnInBinade(DF df, hn::Vec<DF>& x, hn::Vec<DF> d
     const auto t = hn::Min(steps, count);
     const auto units = hn::Add(a, hn::Mul(hn::IfThenElseZero(uniform, t), safeC));
     const auto scale = hn::BitCast(df, hn::ShiftLeft<23>(hn::Add(unit, hn::Set(di, 127))));
-    x = hn::IfThenElse(hn::RebindMask(df, uniform), hn::Mul(hn::ConvertTo(df, units), scale), x);
-    count = hn::IfThenElse(uniform, hn::Sub(count, t), count);
-
-    const auto leave = hn::AndNot(hn::Or(done, hn::And(uniform, hn::Lt(t, steps))), hn::Gt(count, zero));
-    const auto next = hn::Add(x, d);
-    done = hn::Or(done, hn::And(leave, hn::Eq(hn::BitCast(di, next), hn::BitCast(di, x))));
-    x = hn::IfThenElse(hn::RebindMask(df, leave), next, x);
-    count = hn::IfThenElse(leave, hn::Sub(count, one), count);
-    done = hn::Or(done, hn::Not(hn::Gt(count, zero)));
-    done = hn::Or(done, hn::And(leave, hn::RebindMask(di, hn::IsInf(x))));
+    EndTurn(df, x, d, count, done, uniform, t, steps, hn::Mul(hn::ConvertTo(df, units), scale));
 }
 
 // The walk of RepeatAddUpward for every lane at once, for finite x, finite
