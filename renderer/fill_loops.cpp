@@ -16,6 +16,7 @@
 
 #include "column_loops.h"
 #include "fill_loops.h"
+#include "frame_columns.h"
 #include "lanes-inl.h"
 #include "repeat_add_lanes-inl.h"
 #include "span.h"
@@ -832,14 +833,12 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
                 std::copy(rows[r] + (lo[r] - kBegin), rows[r] + (std::min(hi[r] + 1, kEnd) - kBegin),
                           group.pixels[r] + (s + lo[r]));
             if (hi[r] < kEnd) continue;
-            // The row's own columns past those: from its values at kEnd.
-            float values[2] = {uAt[r], vAt[r]};
-            for (int64_t k = kEnd; k < lo[r]; ++k) {
-                values[0] += duAt[r];
-                values[1] += dvAt[r];
-            }
-            TSpan<2> rest{group.pixels[r], group.texture, s + std::max(kEnd, lo[r]), s + hi[r], {values[0], values[1]},
+            // The row's own columns past those: from its values at kEnd,
+            // carried to its first column in the frame where that lies
+            // further on (the bound rules out an overflow on the way).
+            TSpan<2> rest{group.pixels[r], group.texture, s + std::max(kEnd, lo[r]), s + hi[r], {uAt[r], vAt[r]},
                           {duAt[r], dvAt[r]}};
+            if (lo[r] > kEnd) SkipColumns(rest.values, rest.steps, static_cast<uint64_t>(lo[r] - kEnd));
             DrawAffineColumns<false>(rest);
         }
     }
