@@ -10,6 +10,7 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -516,6 +517,36 @@ inline constexpr int64_t kClosedFormColumns = 32;
 inline constexpr int64_t kWalkedStartColumns = 256;
 inline constexpr int64_t kWalkedSkippedColumns = 64;
 
+// StoredDifferenceTimes(right, left, r) (set_up_formulas.h) for r = 2^-k,
+// the reciprocal of a span length that is a power of two, in every lane
+// where one float subtraction and one float product give it; NaN in the
+// others (the formula decides there). For D = right - left, exactly:
+// 1. r is exact: StoredReciprocal(2^k) is 2^-k, a float. The formula rounds
+//    D to 64 significant bits, D1 (the 64-bit type's range holds every
+//    difference of floats), multiplies by r exactly (a power of two, far
+//    inside that range) and rounds D1 × 2^-k to float.
+// 2. The float subtraction gives fl(D1) (the float nearest D1): a sum
+//    rounded to 64 bits and then to 24 is rounded once, as 64 >= 2 × 24 + 2
+//    makes the double rounding innocuous (AddStored rests on the same).
+// 3. Let y = D1 × 2^-k and p the computed fl(fl(D1) × 2^-k). Where |y| <
+//    2^-126, |fl(D1)| <= 2^(k-126) (rounding is monotone, 2^(k-126) is a
+//    float), so |p| <= 2^-126: a lane with |p| >= 2^-125 has |y| >= 2^-126.
+//    There y and D1 both lie where the floats are normal, and scaling by
+//    2^-k maps the floats around D1 onto the floats around y, so fl(y) =
+//    fl(D1) × 2^-k, a float (the product is exact): p, finite where p is.
+// 4. Where right == left, D = 0 and both give the zero of IEEE subtraction
+//    (+0, or -0 for -0 - +0) times r: the same zero.
+// Elsewhere (a product near or below the subnormals, infinities, NaN
+// operands, which fail every comparison) the lane is NaN.
+template <class DF>
+HWY_INLINE hn::Vec<DF> PowerOfTwoStepsOrNaN(DF df, hn::Vec<DF> right, hn::Vec<DF> left, hn::Vec<DF> r) {
+    const auto p = hn::Mul(hn::Sub(right, left), r);
+    const auto magnitude = hn::Abs(p);
+    const auto normal = hn::And(hn::Ge(magnitude, hn::Set(df, 0x1p-125f)),
+                                hn::Lt(magnitude, hn::Set(df, std::numeric_limits<float>::infinity())));
+    return hn::IfThenElse(hn::Or(normal, hn::Eq(right, left)), p, hn::Set(df, std::numeric_limits<float>::quiet_NaN()));
+}
+
 // The span starts of rows side by side (span_starts.h), float vectors of
 // rows at a time. First the running values: from each start to the next, N
 // additions, the same rounded float additions as every column of the
@@ -523,12 +554,13 @@ inline constexpr int64_t kWalkedSkippedColumns = 64;
 // lane has it, or for long spans their walk over binades
 // (RepeatAddLanesExactly), which gives the same floats in a few turns
 // however long the span; two vectors of rows at once, so that each addition's wait
-// for the one before it is spent on the other's. Then at every start,
-// each half vector of rows in doubles for the divisions: the texel as
-// DrawPerspectiveGroup decides it, and near 0 as well, where many rows
-// start (all lanes of a half or none), the two
-// quotients StoredQuotient takes, and the steps of the full span that ends
-// there.
+// for the one before it is spent on the other's. Then at every start, a
+// vector of rows at a time: the texel as DrawPerspectiveGroup decides it,
+// in doubles half a vector at a time, and near 0 as well, where many rows
+// start (all lanes of a half or none); the two quotients StoredQuotient
+// takes, by float divisions (StoredQuotientsOrNaN); and the steps of the
+// full span that ends there, in floats where N is a power of two (every
+// length the page offers), else in doubles.
 void DrawSpanStarts(TSpanStartLanes& lanes) {
     const hn::CappedTag<float, kStartRows / 2> df;
     const hn::Half<decltype(df)> dh;
@@ -604,33 +636,53 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
 
     const auto k127 = hn::Set(dd, 127.0);
     const auto r = hn::Set(dd, double{lanes.reciprocal});
+    const auto rF = hn::Set(df, lanes.reciprocal);
+    const bool powerOfTwo = std::has_single_bit(static_cast<uint64_t>(lanes.length));
     const auto undecided = hn::Set(di, -1);
     for (int64_t j = 0; j < lanes.starts; ++j) {
         bool stepsUndecided = false;  // of the spans from start j - 1
-        for (size_t h = 0; h < kStartRows; h += kHalf) {
+        for (size_t h = 0; h < kStartRows; h += kLanes) {
             const size_t at = static_cast<size_t>(j) * kStartRows + h;
-            const auto uz = hn::PromoteTo(dd, hn::LoadU(dh, lanes.running[0] + at));
-            const auto vz = hn::PromoteTo(dd, hn::LoadU(dh, lanes.running[1] + at));
-            const auto iz = hn::PromoteTo(dd, hn::LoadU(dh, lanes.running[2] + at));
-            const auto scale = hn::Div(k127, iz);
-            hn::Vec<decltype(di)> tu, tv;
-            const bool decided = DecideTruncations<true>(dd, hn::Mul(uz, scale), hn::Mul(vz, scale), tu, tv);
-            hn::StoreU(decided ? TexelIndices(di, tu, tv) : undecided, di, lanes.texels + at);
-            const auto u = StoredFloatsOrNaN(dd, hn::Div(uz, iz));
-            const auto v = StoredFloatsOrNaN(dd, hn::Div(vz, iz));
-            hn::StoreU(u, dh, lanes.quotients[0] + at);
-            hn::StoreU(v, dh, lanes.quotients[1] + at);
-            if (j > 0) {
-                // The span from start j - 1 to here: (uR - uL) × r, NaN where an end is.
-                const size_t before = at - kStartRows;
-                const auto uL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[0] + before));
-                const auto vL = hn::PromoteTo(dd, hn::LoadU(dh, lanes.quotients[1] + before));
-                const auto du = StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, u), uL), r));
-                const auto dv = StoredFloatsOrNaN(dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, v), vL), r));
-                hn::StoreU(du, dh, lanes.spanSteps[0] + before);
-                hn::StoreU(dv, dh, lanes.spanSteps[1] + before);
-                stepsUndecided |= !hn::AllFalse(dh, hn::Or(hn::IsNaN(du), hn::IsNaN(dv)));
+            const auto uz = hn::LoadU(df, lanes.running[0] + at), vz = hn::LoadU(df, lanes.running[1] + at),
+                       iz = hn::LoadU(df, lanes.running[2] + at);
+            // The texel in doubles, each half of the rows in turn.
+            for (size_t half = 0; half < 2; ++half) {
+                const auto izH = half == 0 ? hn::LowerHalf(dh, iz) : hn::UpperHalf(dh, iz);
+                const auto uzH = half == 0 ? hn::LowerHalf(dh, uz) : hn::UpperHalf(dh, uz);
+                const auto vzH = half == 0 ? hn::LowerHalf(dh, vz) : hn::UpperHalf(dh, vz);
+                const auto scale = hn::Div(k127, hn::PromoteTo(dd, izH));
+                hn::Vec<decltype(di)> tu, tv;
+                const bool decided = DecideTruncations<true>(dd, hn::Mul(hn::PromoteTo(dd, uzH), scale),
+                                                             hn::Mul(hn::PromoteTo(dd, vzH), scale), tu, tv);
+                hn::StoreU(decided ? TexelIndices(di, tu, tv) : undecided, di, lanes.texels + at + half * kHalf);
             }
+            const auto u = StoredQuotientsOrNaN(df, uz, iz);
+            const auto v = StoredQuotientsOrNaN(df, vz, iz);
+            hn::StoreU(u, df, lanes.quotients[0] + at);
+            hn::StoreU(v, df, lanes.quotients[1] + at);
+            if (j == 0) continue;
+            // The span from start j - 1 to here: (uR - uL) × r, NaN where an end is.
+            const size_t before = at - kStartRows;
+            const auto uL = hn::LoadU(df, lanes.quotients[0] + before);
+            const auto vL = hn::LoadU(df, lanes.quotients[1] + before);
+            hn::Vec<decltype(df)> du, dv;
+            if (powerOfTwo) {
+                du = PowerOfTwoStepsOrNaN(df, u, uL, rF);
+                dv = PowerOfTwoStepsOrNaN(df, v, vL, rF);
+            } else {
+                const auto stepsOf = [&](hn::Vec<decltype(df)> right, hn::Vec<decltype(df)> left) HWY_ATTR {
+                    const auto low = StoredFloatsOrNaN(
+                        dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, hn::LowerHalf(dh, right)), hn::PromoteTo(dd, hn::LowerHalf(dh, left))), r));
+                    const auto high = StoredFloatsOrNaN(
+                        dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, hn::UpperHalf(dh, right)), hn::PromoteTo(dd, hn::UpperHalf(dh, left))), r));
+                    return hn::Combine(df, high, low);
+                };
+                du = stepsOf(u, uL);
+                dv = stepsOf(v, vL);
+            }
+            hn::StoreU(du, df, lanes.spanSteps[0] + before);
+            hn::StoreU(dv, df, lanes.spanSteps[1] + before);
+            stepsUndecided |= !hn::AllFalse(df, hn::Or(hn::IsNaN(du), hn::IsNaN(dv)));
         }
         if (j > 0) lanes.undecidedSteps[j - 1] = stepsUndecided;
     }
@@ -676,22 +728,22 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
     const TColor* texels = &(*group.texture)[0][0];
     const int64_t n = lanes.length;
     const double additions = static_cast<double>(n - 1);
-    alignas(32) float lastLanes[kRows], rightU[kRows], rightV[kRows], rightI[kRows];
-    alignas(64) double lengths[kRows];
+    alignas(32) float lastLanes[kRows], rightU[kRows], rightV[kRows], rightI[kRows], lengths[kRows];
     for (size_t r = 0; r < kRows; ++r) {
         lastLanes[r] = static_cast<float>(group.lastSpan[r]);
         rightU[r] = group.rightUZ[r];
         rightV[r] = group.rightVZ[r];
         rightI[r] = group.rightIZ[r];
-        lengths[r] = static_cast<double>(group.lastLength[r]);
+        lengths[r] = static_cast<float>(group.lastLength[r]);  // below N, a float
     }
     const auto lastF = hn::LoadU(df, lastLanes);
     // The last span's set-up from the row's right ends: uR, vR and 1 / L as
-    // StoredQuotient and StoredReciprocal store them, NaN where undecided.
-    const auto rightIZ = hn::PromoteTo(dd, hn::LoadU(df, rightI));
-    const auto uRight = hn::PromoteTo(dd, StoredFloatsOrNaN(dd, hn::Div(hn::PromoteTo(dd, hn::LoadU(df, rightU)), rightIZ)));
-    const auto vRight = hn::PromoteTo(dd, StoredFloatsOrNaN(dd, hn::Div(hn::PromoteTo(dd, hn::LoadU(df, rightV)), rightIZ)));
-    const auto rLast = hn::PromoteTo(dd, StoredFloatsOrNaN(dd, hn::Div(hn::Set(dd, 1.0), hn::LoadU(dd, lengths))));
+    // StoredQuotient and StoredReciprocal store them, NaN where undecided
+    // (StoredReciprocal(L) is StoredQuotient(1, L) for a float L).
+    const auto rightIZ = hn::LoadU(df, rightI);
+    const auto uRight = hn::PromoteTo(dd, StoredQuotientsOrNaN(df, hn::LoadU(df, rightU), rightIZ));
+    const auto vRight = hn::PromoteTo(dd, StoredQuotientsOrNaN(df, hn::LoadU(df, rightV), rightIZ));
+    const auto rLast = hn::PromoteTo(dd, StoredQuotientsOrNaN(df, hn::Set(df, 1.0f), hn::LoadU(df, lengths)));
     // The whole spans: every lane has span j for bodyLo <= j < bodyHi, from
     // its start to its last column in the frame, and none is the row's last.
     int64_t bodyLo = 0, bodyHi = std::numeric_limits<int64_t>::max();

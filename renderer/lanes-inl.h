@@ -117,6 +117,41 @@ HWY_INLINE hn::Vec<hn::Rebind<float, DD>> StoredFloatsOrNaN(DD dd, hn::Vec<DD> q
     return hn::IfThenElse(decided, lo, hn::Set(df, std::numeric_limits<float>::quiet_NaN()));
 }
 
+// StoredQuotient(a, b) (set_up_formulas.h) in every lane where it is a
+// finite float, by one float division; NaN in the others (the formula
+// raises there, or is left to decide). The same float as the formula's:
+// 1. The formula rounds the exact quotient Q = a / b to 64 significant bits,
+//    Q1, and then to float; the division rounds Q to float at once. Both
+//    round to nearest, ties to even. Where b = 0, an operand is not finite
+//    or the float is infinite, the lane is NaN: the formula decides there.
+// 2. Every quotient of two finite floats, b != 0, is 0 or lies between
+//    2^-277 and 2^277 in magnitude, inside the 64-bit type's normal range:
+//    |Q1 - Q| <= 2^-64 |Q|, and Q1 = Q where Q has 64 significant bits.
+// 3. A rounding to float changes its result only at the points M halfway
+//    between two neighbouring floats (the one above the largest float, past
+//    which it overflows, included). Let 2^e be the spacing of the floats
+//    around M (e >= -149): M = m 2^(e-1) with m odd and |M| < 2^(e+24), so
+//    M has at most 25 significant bits. Where Q = M, Q1 = Q (step 2).
+// 4. Where Q != M, write a = A 2^x and b = B 2^y with integers |A|, |B| <
+//    2^24. Then Q - M = (a - M b) / b, and a - M b = A 2^x - m B 2^(e-1+y)
+//    is a nonzero multiple of 2^min(x, e-1+y):
+//    - if x >= e-1+y: |Q - M| >= 2^(e-1+y) / |b| > 2^(e-25). Where |Q| <=
+//      2|M| < 2^(e+25), |Q1 - Q| <= 2^(e-39) is less; where |Q| > 2|M|,
+//      |Q - M| > |Q| / 2 is more than 2^-64 |Q| as well;
+//    - else |Q - M| >= 2^x / |b| > 2^-24 |Q|, since |Q| < 2^(x+24) / |b|.
+//    Either way |Q1 - Q| < |Q - M|: Q1 lies on Q's side of M.
+// 5. So Q and Q1 lie on the same side of every such point, or both on it:
+//    their floats are the same, finite or not. Nothing is raised here.
+#if HWY_ARCH_ARM && !HWY_ARCH_ARM_A64
+#error "Highway's float division on Armv7 is an approximation; StoredQuotientsOrNaN needs the rounded one"
+#endif
+template <class DF>
+HWY_INLINE hn::Vec<DF> StoredQuotientsOrNaN(DF df, hn::Vec<DF> a, hn::Vec<DF> b) {
+    const auto q = hn::Div(a, b);
+    const auto finite = hn::Lt(hn::Abs(q), hn::Set(df, std::numeric_limits<float>::infinity()));
+    return hn::IfThenElse(finite, q, hn::Set(df, std::numeric_limits<float>::quiet_NaN()));
+}
+
 // The row set-up loops (row_setup_lanes.cpp; not on the scalar target).
 void AffineSetUps(TRowSetUpLanes& lanes);
 void PerspectiveSetUps(TRowSetUpLanes& lanes);

@@ -342,7 +342,8 @@ TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
 // texel the perspective formula's (near 0 as well, where a row starts on an
 // edge of u = 0), each quotient and full span's step the set-up formula's
 // float, bit for bit. Starts on and next to whole products, products just
-// either side of 1/2, zeros of both signs, and random rows; the rows that
+// either side of 1/2, zeros of both signs, quotients and steps at the ends
+// of the floats' range, and random rows; the rows that
 // start at u/z = 0 must be decided there, so that the test cannot pass with
 // the loop deciding nothing.
 TEST_P(SubdividedTest, TheSpanStartLoopDecidesOnlyTheFormulasValues) {
@@ -370,6 +371,37 @@ TEST_P(SubdividedTest, TheSpanStartLoopDecidesOnlyTheFormulasValues) {
                 lanes.values[1][r] = onTable ? fixed[(r + 5) % std::size(fixed)] : coordinate(random);
                 lanes.values[2][r] = onTable ? iz : depth(random);
                 for (int i = 0; i < 3; ++i) lanes.steps[i][r] = onTable && r % 2 == 0 ? 0.0f : step(random) * 0.01f;
+            }
+            if (round == 1) {
+                // Quotients among the subnormals and on a point halfway
+                // between two of them, past the largest float, by 1/z = 0,
+                // and steps whose products fall below the normal floats.
+                struct TEdge {
+                    float uz, vz, iz, duz;
+                };
+                constexpr TEdge kEdges[] = {
+                    {0x1p-140f, 0x1p-149f, 0x1.8p3f, 0x1p-149f},     // subnormal quotients
+                    {0x1p-126f, 0x1.8p-126f, 0x1p24f, 0.0f},         // 2^-150 exactly, and 1.5 × 2^-150
+                    {0x1.000002p-126f, 0x1.7ffffep-126f, 0x1p24f, 0x1p-149f},
+                    {0x1p127f, -0x1p127f, 0x1p-10f, 0.0f},           // past the largest float
+                    {0x1.fffffep127f, 0x1p127f, 0x1.000002p0f, 0.0f},  // just below and above the rounding to infinity
+                    {1.0f, -2.0f, 0.0f, 0.0f},                       // 1/z = 0
+                    {0x1p-118f, 0x1p-100f, 1.0f, 0x1p-131f},         // full span's steps below 2^-125
+                    {0x1p-110f, 0x1.8p-112f, 1.0f, 0x1.8p-125f},
+                    {0x1p-30f, -0x1p-30f, 0x1p100f, 0x1p-60f},       // quotients near 2^-130
+                    // At N = 16, uR - uL = 2^-123 + 2^-146 + 2^-149: its float
+                    // and then 1/16 of it round twice, to 2^-127 (a search).
+                    {-0x1p-149f, 0x1p-149f, 1.0f, 0x1.000004p-127f},
+                };
+                for (int r = 0; r < kStartRows; ++r) {
+                    const TEdge& e = kEdges[r % std::size(kEdges)];
+                    lanes.values[0][r] = e.uz;
+                    lanes.values[1][r] = e.vz;
+                    lanes.values[2][r] = e.iz;
+                    lanes.steps[0][r] = e.duz;
+                    lanes.steps[1][r] = -e.duz;
+                    lanes.steps[2][r] = 0.0f;
+                }
             }
             if (round == 0) {
                 // In every lane of the last rows, so that no other lane keeps their texels undecided.
