@@ -38,11 +38,12 @@
 // that pixel can differ wherever the float rounding of u/z ÷ 1/z crosses a
 // texel boundary; every span start's pixel is the perspective frame's.
 //
-// How it is drawn: rows whose sums cannot overflow in the frame are held
-// kStartRows at a time, and the span-start loop (span_starts.h) steps their
-// running values side by side and works out, at every span start, the
-// texel and the set-up's quotients and steps wherever it can prove them the
-// formulas' own. The group loop then draws, rows side by side, every span
+// How it is drawn: N = 1 by the perspective filler itself (that is its
+// definition, above). Otherwise rows whose sums cannot overflow in the
+// frame are held kStartRows at a time, and the span-start loop
+// (span_starts.h) steps their running values side by side and works out,
+// at every span start, the texel and the set-up's quotients and steps
+// wherever it can prove them the formulas' own. The group loop then draws, rows side by side, every span
 // with a column in the frame (cut by the frame's edges or the row's end as
 // well) whose set-up it was given or could prove and whose sums keep to the
 // affine bound: nothing of those raises. The rest of each row is drawn
@@ -226,22 +227,15 @@ public:
             const int64_t end = full ? s + length_ : right;
             const int64_t spanLast = full ? end - 1 : end;  // the last affine column
             if (s >= last || spanLast <= s) {
-                // No affine column in the frame (or none at all: N = 1).
-                if (!full || s >= last) {
-                    // The last span start in the frame: the sums up to the frame's end remain to check.
-                    if (kChecked) {
-                        float after[3] = {at[0], at[1], at[2]};
-                        Advance(after, steps, static_cast<uint64_t>(last - s) + 1);
-                        CheckFinite(after);
-                    }
-                    return;
+                // No affine column in the frame: the last span start in the
+                // frame (N >= 2 here, so a full span has affine columns). The
+                // sums up to the frame's end remain to check.
+                if (kChecked) {
+                    float after[3] = {at[0], at[1], at[2]};
+                    Advance(after, steps, static_cast<uint64_t>(last - s) + 1);
+                    CheckFinite(after);
                 }
-                // N = 1: the start's own checked addition has checked the next start's values.
-                if (!given.Running(j + 1, at)) Advance(at, steps, static_cast<uint64_t>(length_));
-                haveStart = false;
-                s = end;
-                ++j;
-                continue;
+                return;
             }
 
             // The affine set-up of the span, in the definition's order.
@@ -313,17 +307,17 @@ private:
 class TSubdividedRows {
 public:
     TSubdividedRows(const TFillLoops& loops, int64_t spanLength, TSpanGroupsByLength<2>& affine)
-        : startLoop_(spanLength > 1 && spanLength <= kMostSteppedColumns ? loops.spanStarts : nullptr),
+        : startLoop_(spanLength <= kMostSteppedColumns ? loops.spanStarts : nullptr),
           groupLoop_(loops.affine.groupRows > 1 ? loops.spanStartGroup : nullptr),
           groupRows_(loops.affine.groupRows),
           length_(spanLength),
           spanCount_(spanLength),
           affine_(affine) {}
 
-    // Whether rows are held: a span length of 1 has no spans to set up, and
-    // rows with longer spans than this are each drawn alone, their values
-    // carried by each row's own exact fast-forward (Advance, and
-    // SkipColumns, which remembers the row before). Holding them gains
+    // Whether rows are held: rows with longer spans than this are each
+    // drawn alone, their values carried by each row's own exact
+    // fast-forward (Advance, and SkipColumns, which remembers the row
+    // before). Holding them gains
     // little: the lanes' walk over binades, which carries the held rows'
     // values, takes a turn of about a hundred cycles for every binade, and
     // a span that starts on an edge of u = 0 far left of the frame passes a
@@ -589,6 +583,14 @@ void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, cons
 void DrawSubdivided(const TScanLine* table, TRaster& frame, const TTexture& texture, const TFillLoops& loops,
                     int32_t spanLength) {
     if (spanLength < 1) throw std::invalid_argument("The span length must be at least 1");
+    // N = 1: every column is a span start, and no span has affine columns
+    // (steps 2 and 3), so the definition is the perspective filler's, column
+    // for column and error for error; that filler draws it, many times
+    // quicker than span after span of one column.
+    if (spanLength == 1) {
+        DrawPerspective(table, frame, texture, loops);
+        return;
+    }
     // The full spans' affine columns, N - 1 of them, are grouped apart from the others.
     TSpanGroupsByLength<2> affine(loops.affine, int64_t{spanLength} - 1);
     TSubdividedRows rows(loops, spanLength, affine);
