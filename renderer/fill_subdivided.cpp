@@ -39,18 +39,18 @@
 // texel boundary; every span start's pixel is the perspective frame's.
 //
 // How it is drawn: N = 1 by the perspective filler itself (that is its
-// definition, above). Otherwise rows whose sums cannot overflow in the
-// frame are held kStartRows at a time, and the span-start loop
-// (span_starts.h) steps their running values side by side and works out,
-// at every span start, the texel and the set-up's quotients and steps
-// wherever it can prove them the formulas' own. The group loop then draws, rows side by side, every span
+// definition, above). Otherwise rows whose sums cannot overflow in the frame
+// are held kStartRows at a time, and the span-start loop (span_starts.h)
+// steps their running values side by side and works out, at every span start,
+// the texel and the set-up's quotients and steps wherever it can prove them
+// the formulas' own. The group loop then draws, rows side by side, every span
 // with a column in the frame (cut by the frame's edges or the row's end as
 // well) whose set-up it was given or could prove and whose sums keep to the
-// affine bound: nothing of those raises. The rest of each row is drawn
-// alone, in order, taking what was given and evaluating every formula left
-// undecided in its place; where a row raises, what was drawn side by side
-// after the error goes back to black, so the frame and the errors are those
-// of drawing row after row.
+// affine bound: nothing of those raises. The rest of each row is drawn alone,
+// in order, taking what was given and evaluating every formula left undecided
+// in its place; where a row raises, what was drawn side by side after the
+// error goes back to black, so the frame and the errors are those of drawing
+// row after row.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -314,14 +314,13 @@ public:
           spanCount_(spanLength),
           affine_(affine) {}
 
-    // Whether rows are held: rows with longer spans than this are each
-    // drawn alone, their values carried by each row's own exact
-    // fast-forward (Advance, and SkipColumns, which remembers the row
-    // before). Holding them gains
-    // little: the lanes' walk over binades, which carries the held rows'
-    // values, takes a turn of about a hundred cycles for every binade, and
-    // a span that starts on an edge of u = 0 far left of the frame passes a
-    // dozen (texmap-render --passes on the full frame: N = 2048 took 148 µs
+    // Whether rows are held: rows with longer spans than this are each drawn
+    // alone, their values carried by each row's own exact fast-forward
+    // (Advance, and SkipColumns, which remembers the row before). Holding
+    // them gains little: the lanes' walk over binades, which carries the held
+    // rows' values, takes a turn of about a hundred cycles for every binade,
+    // and a span that starts on an edge of u = 0 far left of the frame passes
+    // a dozen (texmap-render --passes on the full frame: N = 2048 took 148 µs
     // held against 164 alone, N = 16384 125 against 95). The group loop's
     // scratch columns grow with N as well.
     static constexpr int64_t kMostSteppedColumns = 1024;
