@@ -50,11 +50,11 @@ struct TSetUpFields {
 
 }  // namespace
 
-// AffineRowSetup (row_setup.h) of each row, in double as set_up_formulas.h's
-// double path evaluates each formula: uL = LeftUZ / LeftIZ, vL, uR and vR
-// the same, r = 1 / n, du = (uR - uL) × r and dv from the floats stored,
-// each kept by StoredFloatsOrNaN (a NaN end gives a NaN step). Change the
-// two together.
+// AffineRowSetup (row_setup.h) of each row: uL = LeftUZ / LeftIZ, vL, uR
+// and vR the same, by float divisions (StoredQuotientsOrNaN); r = 1 / n,
+// du = (uR - uL) × r and dv from the floats stored, in double as
+// set_up_formulas.h's double path evaluates them, each kept by
+// StoredFloatsOrNaN (a NaN end gives a NaN step). Change the two together.
 void AffineSetUps(TRowSetUpLanes& lanes) {
     const TGroupDoubles dd;
     const hn::Rebind<float, TGroupDoubles> df;
@@ -62,7 +62,7 @@ void AffineSetUps(TRowSetUpLanes& lanes) {
     static_assert(kSetUpRows % kLanes == 0);
     const TSetUpFields fields(lanes);
     const auto quotient = [&](const float* t, const float* i, size_t b) HWY_ATTR {
-        return StoredFloatsOrNaN(dd, hn::Div(hn::PromoteTo(dd, hn::Load(df, t + b)), hn::PromoteTo(dd, hn::Load(df, i + b))));
+        return StoredQuotientsOrNaN(df, hn::Load(df, t + b), hn::Load(df, i + b));
     };
     const auto one = hn::Set(dd, 1.0);
     for (size_t b = 0; b < static_cast<size_t>(lanes.count); b += kLanes) {

@@ -84,11 +84,12 @@ inline constexpr bool kSetUpInDouble = false;
 // float the 64-bit formula stores. The row set-up loops and the subdivided
 // filler's span-start loop decide the same formulas' doubles in vector
 // lanes by a test of their own that rests on steps 1-3 (StoredFloatsOrNaN,
-// lanes-inl.h): a change to those steps is a change to it. The span-start
-// loop takes StoredQuotient, and StoredDifferenceTimes by a power of two,
-// from float operations instead, by proofs that rest on the formulas
-// themselves (StoredQuotientsOrNaN, lanes-inl.h; PowerOfTwoStepsOrNaN,
-// fill_loops.cpp): a change to a formula is a change to those as well.
+// lanes-inl.h): a change to those steps is a change to it. StoredQuotient
+// they take by float division instead, and the span-start loop
+// StoredDifferenceTimes by a power of two by float operations, by proofs
+// that rest on the formulas themselves (StoredQuotientsOrNaN, lanes-inl.h;
+// PowerOfTwoStepsOrNaN, fill_loops.cpp): a change to a formula is a change
+// to those as well.
 inline bool RoundsAsFormula(double q, float& stored) {
     const uint64_t qBits = BitCast<uint64_t>(q);
     const uint64_t qExponent = (qBits >> 52) & 0x7ff;  // E + 1023
