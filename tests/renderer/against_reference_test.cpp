@@ -24,10 +24,11 @@ namespace {
 using reference::TOutsideColumns;
 
 // Span lengths of the subdivided filler: every column, short spans, the
-// usual ones, long ones (whose rows side by side are carried from start to
-// start, and over the columns left of the frame, by the walk over binades),
-// and longer than most rows.
-constexpr int32_t kSpanLengths[] = {1, 2, 3, 7, 16, 64, 300, 1024, 5000};
+// powers of two the page offers (whose whole spans up to 64 long the group
+// loop draws in runs of fixed length), long ones (whose rows side by side
+// are carried from start to start, and over the columns left of the frame,
+// by the walk over binades), and longer than most rows.
+constexpr int32_t kSpanLengths[] = {1, 2, 3, 4, 7, 8, 16, 32, 64, 300, 1024, 5000};
 
 std::optional<TFloatFault> FaultOf(auto&& run) {
     try {
