@@ -577,6 +577,74 @@ HWY_INLINE hn::Vec<DF> PowerOfTwoStepsOrNaN(DF df, hn::Vec<DF> right, hn::Vec<DF
     return hn::IfThenElse(hn::Or(normal, hn::Eq(right, left)), p, hn::Set(df, std::numeric_limits<float>::quiet_NaN()));
 }
 
+// What DrawSpanStarts works out at every span start, from the running
+// values there: as many rows at a time as one register of floats holds, up
+// to all kStartRows (AVX-512: sixteen, eight doubles a half; AVX2: eight).
+// The wider vectors took a twentieth off the pass at N = 16 (AVX-512, the
+// pass bench: 32 against 30 µs on the default view, 73 against 67 on the
+// full frame). The running values are still stepped two vectors of up to
+// eight rows at a time (DrawSpanStarts).
+void DecideSpanStarts(TSpanStartLanes& lanes) {
+    const hn::CappedTag<float, kStartRows> df;
+    const hn::Half<decltype(df)> dh;
+    const hn::Rebind<double, decltype(dh)> dd;
+    const hn::Rebind<int32_t, decltype(dd)> di;
+    constexpr size_t kLanes = hn::MaxLanes(df), kHalf = hn::MaxLanes(dh);
+    static_assert(kStartRows % kLanes == 0);
+    const auto k127 = hn::Set(dd, 127.0);
+    const auto r = hn::Set(dd, double{lanes.reciprocal});
+    const auto rF = hn::Set(df, lanes.reciprocal);
+    const bool powerOfTwo = std::has_single_bit(static_cast<uint64_t>(lanes.length));
+    const auto undecided = hn::Set(di, -1);
+    for (int64_t j = 0; j < lanes.starts; ++j) {
+        bool stepsUndecided = false;  // of the spans from start j - 1
+        for (size_t h = 0; h < kStartRows; h += kLanes) {
+            const size_t at = static_cast<size_t>(j) * kStartRows + h;
+            const auto uz = hn::LoadU(df, lanes.running[0] + at), vz = hn::LoadU(df, lanes.running[1] + at),
+                       iz = hn::LoadU(df, lanes.running[2] + at);
+            // The texel in doubles, each half of the rows in turn.
+            for (size_t half = 0; half < 2; ++half) {
+                const auto izH = half == 0 ? hn::LowerHalf(dh, iz) : hn::UpperHalf(dh, iz);
+                const auto uzH = half == 0 ? hn::LowerHalf(dh, uz) : hn::UpperHalf(dh, uz);
+                const auto vzH = half == 0 ? hn::LowerHalf(dh, vz) : hn::UpperHalf(dh, vz);
+                const auto scale = hn::Div(k127, hn::PromoteTo(dd, izH));
+                hn::Vec<decltype(di)> tu, tv;
+                const bool decided = DecideTruncations<true>(dd, hn::Mul(hn::PromoteTo(dd, uzH), scale),
+                                                             hn::Mul(hn::PromoteTo(dd, vzH), scale), tu, tv);
+                hn::StoreU(decided ? TexelIndices(di, tu, tv) : undecided, di, lanes.texels + at + half * kHalf);
+            }
+            const auto u = StoredQuotientsOrNaN(df, uz, iz);
+            const auto v = StoredQuotientsOrNaN(df, vz, iz);
+            hn::StoreU(u, df, lanes.quotients[0] + at);
+            hn::StoreU(v, df, lanes.quotients[1] + at);
+            if (j == 0) continue;
+            // The span from start j - 1 to here: (uR - uL) × r, NaN where an end is.
+            const size_t before = at - kStartRows;
+            const auto uL = hn::LoadU(df, lanes.quotients[0] + before);
+            const auto vL = hn::LoadU(df, lanes.quotients[1] + before);
+            hn::Vec<decltype(df)> du, dv;
+            if (powerOfTwo) {
+                du = PowerOfTwoStepsOrNaN(df, u, uL, rF);
+                dv = PowerOfTwoStepsOrNaN(df, v, vL, rF);
+            } else {
+                const auto stepsOf = [&](hn::Vec<decltype(df)> right, hn::Vec<decltype(df)> left) HWY_ATTR {
+                    const auto low = StoredFloatsOrNaN(
+                        dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, hn::LowerHalf(dh, right)), hn::PromoteTo(dd, hn::LowerHalf(dh, left))), r));
+                    const auto high = StoredFloatsOrNaN(
+                        dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, hn::UpperHalf(dh, right)), hn::PromoteTo(dd, hn::UpperHalf(dh, left))), r));
+                    return hn::Combine(df, high, low);
+                };
+                du = stepsOf(u, uL);
+                dv = stepsOf(v, vL);
+            }
+            hn::StoreU(du, df, lanes.spanSteps[0] + before);
+            hn::StoreU(dv, df, lanes.spanSteps[1] + before);
+            stepsUndecided |= !hn::AllFalse(df, hn::Or(hn::IsNaN(du), hn::IsNaN(dv)));
+        }
+        if (j > 0) lanes.undecidedSteps[j - 1] = stepsUndecided;
+    }
+}
+
 // The span starts of rows side by side (span_starts.h), float vectors of
 // rows at a time. First the running values: from each start to the next, N
 // additions, the same rounded float additions as every column of the
@@ -584,8 +652,8 @@ HWY_INLINE hn::Vec<DF> PowerOfTwoStepsOrNaN(DF df, hn::Vec<DF> right, hn::Vec<DF
 // lane has it, or for long spans their walk over binades
 // (RepeatAddLanesExactly), which gives the same floats in a few turns
 // however long the span; two vectors of rows at once, so that each addition's wait
-// for the one before it is spent on the other's. Then at every start, a
-// vector of rows at a time: the texel as DrawPerspectiveGroup decides it,
+// for the one before it is spent on the other's. Then at every start
+// (DecideSpanStarts), a vector of rows at a time: the texel as DrawPerspectiveGroup decides it,
 // in doubles half a vector at a time, and near 0 as well, where many rows
 // start (all lanes of a half or none); the two quotients StoredQuotient
 // takes, by float divisions (StoredQuotientsOrNaN); and the steps of the
@@ -593,10 +661,7 @@ HWY_INLINE hn::Vec<DF> PowerOfTwoStepsOrNaN(DF df, hn::Vec<DF> right, hn::Vec<DF
 // length the page offers), else in doubles.
 void DrawSpanStarts(TSpanStartLanes& lanes) {
     const hn::CappedTag<float, kStartRows / 2> df;
-    const hn::Half<decltype(df)> dh;
-    const hn::Rebind<double, decltype(dh)> dd;
-    const hn::Rebind<int32_t, decltype(dd)> di;
-    constexpr size_t kLanes = hn::MaxLanes(df), kHalf = hn::MaxLanes(dh);
+    constexpr size_t kLanes = hn::MaxLanes(df);
     static_assert(kStartRows % (2 * kLanes) == 0);
     const hn::RebindToSigned<decltype(df)> dc;
     const auto count = hn::Set(df, static_cast<float>(lanes.length));
@@ -664,58 +729,7 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
         }
     }
 
-    const auto k127 = hn::Set(dd, 127.0);
-    const auto r = hn::Set(dd, double{lanes.reciprocal});
-    const auto rF = hn::Set(df, lanes.reciprocal);
-    const bool powerOfTwo = std::has_single_bit(static_cast<uint64_t>(lanes.length));
-    const auto undecided = hn::Set(di, -1);
-    for (int64_t j = 0; j < lanes.starts; ++j) {
-        bool stepsUndecided = false;  // of the spans from start j - 1
-        for (size_t h = 0; h < kStartRows; h += kLanes) {
-            const size_t at = static_cast<size_t>(j) * kStartRows + h;
-            const auto uz = hn::LoadU(df, lanes.running[0] + at), vz = hn::LoadU(df, lanes.running[1] + at),
-                       iz = hn::LoadU(df, lanes.running[2] + at);
-            // The texel in doubles, each half of the rows in turn.
-            for (size_t half = 0; half < 2; ++half) {
-                const auto izH = half == 0 ? hn::LowerHalf(dh, iz) : hn::UpperHalf(dh, iz);
-                const auto uzH = half == 0 ? hn::LowerHalf(dh, uz) : hn::UpperHalf(dh, uz);
-                const auto vzH = half == 0 ? hn::LowerHalf(dh, vz) : hn::UpperHalf(dh, vz);
-                const auto scale = hn::Div(k127, hn::PromoteTo(dd, izH));
-                hn::Vec<decltype(di)> tu, tv;
-                const bool decided = DecideTruncations<true>(dd, hn::Mul(hn::PromoteTo(dd, uzH), scale),
-                                                             hn::Mul(hn::PromoteTo(dd, vzH), scale), tu, tv);
-                hn::StoreU(decided ? TexelIndices(di, tu, tv) : undecided, di, lanes.texels + at + half * kHalf);
-            }
-            const auto u = StoredQuotientsOrNaN(df, uz, iz);
-            const auto v = StoredQuotientsOrNaN(df, vz, iz);
-            hn::StoreU(u, df, lanes.quotients[0] + at);
-            hn::StoreU(v, df, lanes.quotients[1] + at);
-            if (j == 0) continue;
-            // The span from start j - 1 to here: (uR - uL) × r, NaN where an end is.
-            const size_t before = at - kStartRows;
-            const auto uL = hn::LoadU(df, lanes.quotients[0] + before);
-            const auto vL = hn::LoadU(df, lanes.quotients[1] + before);
-            hn::Vec<decltype(df)> du, dv;
-            if (powerOfTwo) {
-                du = PowerOfTwoStepsOrNaN(df, u, uL, rF);
-                dv = PowerOfTwoStepsOrNaN(df, v, vL, rF);
-            } else {
-                const auto stepsOf = [&](hn::Vec<decltype(df)> right, hn::Vec<decltype(df)> left) HWY_ATTR {
-                    const auto low = StoredFloatsOrNaN(
-                        dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, hn::LowerHalf(dh, right)), hn::PromoteTo(dd, hn::LowerHalf(dh, left))), r));
-                    const auto high = StoredFloatsOrNaN(
-                        dd, hn::Mul(hn::Sub(hn::PromoteTo(dd, hn::UpperHalf(dh, right)), hn::PromoteTo(dd, hn::UpperHalf(dh, left))), r));
-                    return hn::Combine(df, high, low);
-                };
-                du = stepsOf(u, uL);
-                dv = stepsOf(v, vL);
-            }
-            hn::StoreU(du, df, lanes.spanSteps[0] + before);
-            hn::StoreU(dv, df, lanes.spanSteps[1] + before);
-            stepsUndecided |= !hn::AllFalse(df, hn::Or(hn::IsNaN(du), hn::IsNaN(dv)));
-        }
-        if (j > 0) lanes.undecidedSteps[j - 1] = stepsUndecided;
-    }
+    DecideSpanStarts(lanes);
 }
 
 // StaysBelow (float_steps.h) in every lane, for a span's first values and
