@@ -364,36 +364,6 @@ HWY_INLINE void DrawAffineGroupColumns(VF& u, VF& v, VF du, VF dv, const TColor*
     }
 }
 
-// The N - 1 affine columns of a whole span (DrawSpanStartGroup) for N a
-// power of two up to 64, kColumns = N - 1 known to the compiler, so that the
-// count of turns is fixed and a short span is one straight run. With eight
-// rows a turn takes up to 16 columns: at N = 16 the group loop's turns of
-// four, two loop ends in every span of fifteen columns, cost the pass about
-// a tenth (AVX-512, the pass bench: 37 against 33 µs on the default view,
-// 84 against 70 on the full frame). With four rows the longer turns were
-// slower (35 against 34, 82 against 78 µs); turns of four with the count
-// fixed measured as the loop did.
-template <int64_t kColumns, size_t kRows, class VF>
-HWY_INLINE void DrawWholeSpanColumns(VF& u, VF& v, VF du, VF dv, const TColor* texels, TColor* const (&rows)[kRows]) {
-    constexpr int64_t kTurn = kRows == 8 ? 16 : 4;
-    DrawAffineGroupColumns<(kColumns < kTurn ? kColumns : kTurn)>(u, v, du, dv, texels, rows, 0, kColumns);
-}
-
-// Whether DrawWholeSpanColumns takes a span of length n, and if so, drawn.
-template <size_t kRows, class VF>
-HWY_INLINE bool DrawWholeSpanColumns(int64_t n, VF& u, VF& v, VF du, VF dv, const TColor* texels,
-                                     TColor* const (&rows)[kRows]) {
-    switch (n) {
-        case 2: DrawWholeSpanColumns<1>(u, v, du, dv, texels, rows); return true;
-        case 4: DrawWholeSpanColumns<3>(u, v, du, dv, texels, rows); return true;
-        case 8: DrawWholeSpanColumns<7>(u, v, du, dv, texels, rows); return true;
-        case 16: DrawWholeSpanColumns<15>(u, v, du, dv, texels, rows); return true;
-        case 32: DrawWholeSpanColumns<31>(u, v, du, dv, texels, rows); return true;
-        case 64: DrawWholeSpanColumns<63>(u, v, du, dv, texels, rows); return true;
-        default: return false;
-    }
-}
-
 // A group's spans over the columns all of them have.
 void DrawAffineGroup(TSpan<2>* spans) {
     const TGroupFloats df;
@@ -740,6 +710,36 @@ HWY_INLINE hn::Mask<DD> StaysBelowLanes(DD dd, hn::Vec<hn::Rebind<float, DD>> st
                                         hn::Vec<hn::Rebind<float, DD>> step, double steps, double bound) {
     const auto sum = hn::Add(hn::Abs(hn::PromoteTo(dd, start)), hn::Mul(hn::Set(dd, steps), hn::Abs(hn::PromoteTo(dd, step))));
     return hn::Lt(hn::Mul(sum, hn::Set(dd, 1.001)), hn::Set(dd, bound));
+}
+
+// The N - 1 affine columns of a whole span (DrawSpanStartGroup) for N a
+// power of two up to 64, kColumns = N - 1 known to the compiler, so that the
+// count of turns is fixed and a short span is one straight run. With eight
+// rows a turn takes up to 16 columns: at N = 16 the group loop's turns of
+// four, two loop ends in every span of fifteen columns, cost the pass about
+// a tenth (AVX-512, the pass bench: 37 against 33 µs on the default view,
+// 84 against 70 on the full frame). With four rows the longer turns were
+// slower (35 against 34, 82 against 78 µs); turns of four with the count
+// fixed measured as the loop did.
+template <int64_t kColumns, size_t kRows, class VF>
+HWY_INLINE void DrawWholeSpanColumns(VF& u, VF& v, VF du, VF dv, const TColor* texels, TColor* const (&rows)[kRows]) {
+    constexpr int64_t kTurn = kRows == 8 ? 16 : 4;
+    DrawAffineGroupColumns<(kColumns < kTurn ? kColumns : kTurn)>(u, v, du, dv, texels, rows, 0, kColumns);
+}
+
+// Whether DrawWholeSpanColumns takes a span of length n, and if so, drawn.
+template <size_t kRows, class VF>
+HWY_INLINE bool DrawWholeSpanColumns(int64_t n, VF& u, VF& v, VF du, VF dv, const TColor* texels,
+                                     TColor* const (&rows)[kRows]) {
+    switch (n) {
+        case 2: DrawWholeSpanColumns<1>(u, v, du, dv, texels, rows); return true;
+        case 4: DrawWholeSpanColumns<3>(u, v, du, dv, texels, rows); return true;
+        case 8: DrawWholeSpanColumns<7>(u, v, du, dv, texels, rows); return true;
+        case 16: DrawWholeSpanColumns<15>(u, v, du, dv, texels, rows); return true;
+        case 32: DrawWholeSpanColumns<31>(u, v, du, dv, texels, rows); return true;
+        case 64: DrawWholeSpanColumns<63>(u, v, du, dv, texels, rows); return true;
+        default: return false;
+    }
 }
 
 // The spans of the rows of a group (span_starts.h), span after span: each
