@@ -621,14 +621,15 @@ void DecideSpanStarts(TSpanStartLanes& lanes) {
 // perspective filler, or their closed form (RepeatAddLanes) where every
 // lane has it, or for long spans their walk over binades
 // (RepeatAddLanesExactly), which gives the same floats in a few turns
-// however long the span; two vectors of rows at once, so that each addition's wait
-// for the one before it is spent on the other's. Then at every start
-// (DecideSpanStarts), a vector of rows at a time: the texel as DrawPerspectiveGroup decides it,
-// in doubles half a vector at a time, and near 0 as well, where many rows
-// start (all lanes of a half or none); the two quotients StoredQuotient
-// takes, by float divisions (StoredQuotientsOrNaN); and the steps of the
-// full span that ends there, in floats where N is a power of two (every
-// length the page offers), else in doubles.
+// however long the span; two vectors of rows at once, so that each
+// addition's wait for the one before it is spent on the other's. Then at
+// every start (DecideSpanStarts), a vector of rows at a time: the texel as
+// DrawPerspectiveGroup decides it, in doubles half a vector at a time, and
+// near 0 as well, where many rows start (all lanes of a half or none); the
+// two quotients StoredQuotient takes, by float divisions
+// (StoredQuotientsOrNaN); and the steps of the full span that ends there,
+// in floats where N is a power of two (every length the page offers), else
+// in doubles.
 void DrawSpanStarts(TSpanStartLanes& lanes) {
     const hn::CappedTag<float, kStartRows / 2> df;
     constexpr size_t kLanes = hn::MaxLanes(df);
@@ -713,14 +714,14 @@ HWY_INLINE hn::Mask<DD> StaysBelowLanes(DD dd, hn::Vec<hn::Rebind<float, DD>> st
 }
 
 // The N - 1 affine columns of a whole span (DrawSpanStartGroup) for N a
-// power of two up to 64, kColumns = N - 1 known to the compiler, so that the
-// count of turns is fixed and a short span is one straight run. With eight
-// rows a turn takes up to 16 columns: at N = 16 the group loop's turns of
-// four, two loop ends in every span of fifteen columns, cost the pass about
-// a tenth (AVX-512, the pass bench: 37 against 33 µs on the default view,
-// 84 against 70 on the full frame). With four rows the longer turns were
-// slower (35 against 34, 82 against 78 µs); turns of four with the count
-// fixed measured as the loop did.
+// power of two up to 64, kColumns = N - 1 known to the compiler, so that
+// the count of turns, and of columns in each, is fixed. With eight rows a
+// turn takes up to 16 columns: at N = 16 that is one counted run of fifteen
+// where the loop took three turns of four and a rest of three, and the
+// pass took about a tenth longer (AVX-512, the pass bench: 37 against 33 µs
+// on the default view, 84 against 70 on the full frame). With four rows the
+// longer turns were slower (35 against 34, 82 against 78 µs); turns of four
+// with the count fixed measured as the loop did.
 template <int64_t kColumns, size_t kRows, class VF>
 HWY_INLINE void DrawWholeSpanColumns(VF& u, VF& v, VF du, VF dv, const TColor* texels, TColor* const (&rows)[kRows]) {
     constexpr int64_t kTurn = kRows == 8 ? 16 : 4;
