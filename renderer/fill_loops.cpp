@@ -728,18 +728,19 @@ HWY_INLINE void DrawWholeSpanColumns(VF& u, VF& v, VF du, VF dv, const TColor* t
     DrawAffineGroupColumns<(kColumns < kTurn ? kColumns : kTurn)>(u, v, du, dv, texels, rows, 0, kColumns);
 }
 
-// Whether DrawWholeSpanColumns takes a span of length n, and if so, drawn.
+// The affine columns 0 .. n - 2 of a whole span of length n: in a run of
+// fixed length where n is one of those, else by the loop's turns of four.
 template <size_t kRows, class VF>
-HWY_INLINE bool DrawWholeSpanColumns(int64_t n, VF& u, VF& v, VF du, VF dv, const TColor* texels,
+HWY_INLINE void DrawWholeSpanColumns(int64_t n, VF& u, VF& v, VF du, VF dv, const TColor* texels,
                                      TColor* const (&rows)[kRows]) {
     switch (n) {
-        case 2: DrawWholeSpanColumns<1>(u, v, du, dv, texels, rows); return true;
-        case 4: DrawWholeSpanColumns<3>(u, v, du, dv, texels, rows); return true;
-        case 8: DrawWholeSpanColumns<7>(u, v, du, dv, texels, rows); return true;
-        case 16: DrawWholeSpanColumns<15>(u, v, du, dv, texels, rows); return true;
-        case 32: DrawWholeSpanColumns<31>(u, v, du, dv, texels, rows); return true;
-        case 64: DrawWholeSpanColumns<63>(u, v, du, dv, texels, rows); return true;
-        default: return false;
+        case 2: return DrawWholeSpanColumns<1>(u, v, du, dv, texels, rows);
+        case 4: return DrawWholeSpanColumns<3>(u, v, du, dv, texels, rows);
+        case 8: return DrawWholeSpanColumns<7>(u, v, du, dv, texels, rows);
+        case 16: return DrawWholeSpanColumns<15>(u, v, du, dv, texels, rows);
+        case 32: return DrawWholeSpanColumns<31>(u, v, du, dv, texels, rows);
+        case 64: return DrawWholeSpanColumns<63>(u, v, du, dv, texels, rows);
+        default: return DrawAffineGroupColumns<4>(u, v, du, dv, texels, rows, 0, n - 1);
     }
 }
 
@@ -914,7 +915,9 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
         }
         // u and v are at column kEnd after the columns side by side.
         const int64_t kEnd = std::max(kc + 1, kBegin);
-        if (!whole || !DrawWholeSpanColumns(n, u, v, du, dv, texels, rows))
+        if (whole)
+            DrawWholeSpanColumns(n, u, v, du, dv, texels, rows);  // kBegin = 1, kEnd = N
+        else
             DrawAffineGroupColumns<4>(u, v, du, dv, texels, rows, 0, kEnd - kBegin);
         ++j;
         if (whole) continue;
