@@ -442,6 +442,23 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
 
 #if HWY_TARGET != HWY_WASM
 
+// The binade of a value a >= 0 (a sign bit aside) and the first addition of
+// the step d' to it, for the closed forms below: L, H, u and the increment
+// D = (a + d') - a as steps 2 and 3 of RepeatAddLanes take them; true in
+// the lanes where those steps hold.
+template <class DF, class V = hn::Vec<DF>>
+HWY_INLINE hn::Mask<DF> BinadeStep(DF df, V a, V dAway, V& low, V& high, V& unit, V& increment) {
+    const hn::RebindToSigned<DF> di;
+    low = hn::BitCast(df, hn::And(hn::BitCast(di, a), hn::Set(di, static_cast<int32_t>(0xff800000u))));
+    high = hn::Min(hn::Add(low, low), hn::Set(df, 0x1p127f));
+    unit = hn::Mul(low, hn::Set(df, 0x1p-23f));
+    const auto s1 = hn::Add(a, dAway);
+    increment = hn::Sub(s1, a);
+    const auto error = hn::Abs(hn::Sub(dAway, increment));
+    return hn::And(hn::And(hn::Lt(hn::Max(low, hn::Set(df, 0x1p-125f)), s1), hn::Lt(s1, high)),
+                   hn::Lt(hn::Add(error, error), unit));
+}
+
 // The running value after `count` more rounded additions of the step, in
 // every lane where a closed form proves it: x + count × D for the first
 // addition's increment D, as long as every sum stays in x's binade, away
@@ -452,15 +469,21 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
 //    values from x with step d are the negated values from -x with step -d:
 //    take a = |x| and d' = d, negated where x is negative (both exact: a
 //    sign bit), and give the result x's sign back (no value below is 0).
-//    With a's exponent E (a normal, 2^-125 <= L = 2^E and 2L = 2^(E+1) <=
-//    2^127 by the test of a's exponent bits), every float in [L, 2L] is a
-//    multiple of u = 2^(E-23) (exact: L × 2^-23, a float), and no other
-//    float lies in that interval.
-// 2. s1 = a + d' (the first addition itself) and D = s1 - a. Where
-//    L < s1 < 2L, both lie in [L, 2L): D is exact (Sterbenz), a multiple of
-//    u. With |d'| <= a, Fast2Sum makes e = d' - D exact as well: the error
-//    a + d' - s1 of the first addition. Where 2|e| < u (no tie):
-// 3. For k >= 0, let x_k = a + k D, a multiple of u, and suppose
+// 2. L: a's exponent bits alone, with its sign bit (so that a negative a,
+//    which RepeatAddLanesAcross may reach, has L < 0); L' = max(L, 2^-125)
+//    and H = min(2L, 2^127). Where L' < s1 < H for the first addition
+//    s1 = a + d', L' < H, so L >= 2^-125 (else H = 2L <= 2^-125 = L') and
+//    2L <= 2^127 (else H = 2^127 = L = L'): L = 2^E is a normal power of
+//    two, a lies in [L, 2L), and every float in [L, 2L] is a multiple of
+//    u = 2^(E-23) (exact: L × 2^-23); no other float lies there. NaN and
+//    infinities fail these comparisons, and so does a zero or subnormal a
+//    (L = 0, H = 0).
+// 3. D = s1 - a is exact (Sterbenz: both lie in [L, 2L)), a multiple of u.
+//    Step 2 implies |d'| <= a (d' > a would give a + d' > 2L, so s1 >= 2L,
+//    and d' < -a a sum below 0), so Fast2Sum makes e = d' - D exact as
+//    well: the error a + d' - s1 of the first addition. Where 2|e| < u (no
+//    tie):
+// 4. For k >= 0, let x_k = a + k D, a multiple of u, and suppose
 //    L < x_k + D < 2L, so x_k + D lies in [L + u, 2L - u]. Then x_k + d' =
 //    (x_k + D) + e lies within u/2 of x_k + D, inside (L + u/2, 2L - u/2):
 //    every other multiple of u is more than u/2 from it, and every float
@@ -469,7 +492,7 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
 //    loop's value x_k after k additions for every k <= count, as long as
 //    a + j D lies in (L, 2L) for j = 1 .. count: j D is linear in j, so the
 //    ends j = 1 (s1) and j = count suffice.
-// 4. xn = a + fl(count × D). Where |count × D| < L, count × D is a
+// 5. xn = a + fl(count × D). Where |count × D| < L, count × D is a
 //    multiple of u below 2^23 u, a float, so the product is exact, and
 //    where a + count D lies in (L, 2L) it is a multiple of u there, a
 //    float, so the sum is exact too: xn = x_count. Where |count × D| >= L,
@@ -477,37 +500,82 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
 //    monotone and ±L are floats): for D > 0 the sum is at least a + L >= 2L,
 //    for D < 0 at most a - L < L, and rounded (monotone, L and 2L floats)
 //    it is >= 2L or <= L. So wherever L < xn < 2L, xn is x_count.
-// None of this raises: a lane that fails any test (NaN and infinities
-// included, which fail every comparison or the exponent test) is left to
-// the additions one by one.
+// None of this raises: a lane that fails any test is left to the additions
+// one by one (or RepeatAddLanesAcross).
 template <class DF>
 HWY_INLINE hn::Vec<DF> RepeatAddLanes(DF df, hn::Vec<DF> x, hn::Vec<DF> d, hn::Vec<DF> count, hn::Mask<DF>& proved) {
     const hn::RebindToSigned<DF> di;
-    const auto bits = hn::BitCast(di, x);
-    const auto sign = hn::And(bits, hn::Set(di, std::numeric_limits<int32_t>::min()));
-    const auto exponentBits = hn::And(bits, hn::Set(di, 0x7f800000));
-    const auto normal = hn::And(hn::Gt(exponentBits, hn::Set(di, (1 << 23) | 0x7fffff)),
-                                hn::Lt(exponentBits, hn::Set(di, 254 << 23)));
-    const auto a = hn::Abs(x);
+    const auto sign = hn::And(hn::BitCast(di, x), hn::Set(di, std::numeric_limits<int32_t>::min()));
     const auto dAway = hn::BitCast(df, hn::Xor(hn::BitCast(di, d), sign));
-    const auto low = hn::BitCast(df, exponentBits);
-    const auto high = hn::Add(low, low);
-    const auto unit = hn::Mul(low, hn::Set(df, 0x1p-23f));
-    const auto s1 = hn::Add(a, dAway);
-    const auto increment = hn::Sub(s1, a);
-    const auto error = hn::Abs(hn::Sub(dAway, increment));
+    const auto a = hn::Abs(x);
+    hn::Vec<DF> low, high, unit, increment;
+    const auto inBinade = BinadeStep(df, a, dAway, low, high, unit, increment);
     const auto xn = hn::Add(a, hn::Mul(count, increment));
-    auto ok = hn::And(hn::RebindMask(df, normal), hn::Le(hn::Abs(dAway), a));
-    ok = hn::And(ok, hn::And(hn::Lt(low, s1), hn::Lt(s1, high)));
-    ok = hn::And(ok, hn::Lt(hn::Add(error, error), unit));
-    proved = hn::And(ok, hn::And(hn::Lt(low, xn), hn::Lt(xn, high)));
+    proved = hn::And(inBinade, hn::And(hn::Lt(low, xn), hn::Lt(xn, high)));
     return hn::BitCast(df, hn::Xor(hn::BitCast(di, xn), sign));
+}
+
+// The same across binades: where the sums leave x's binade, the addition
+// that leaves it is a real one, and the additions after it are again taken
+// at once in the binade reached, up to kPieces binades (a piece each), in
+// every lane where each piece's closed form proves them.
+// 6. In a piece from a (steps 2 and 3 holding), the sums only grow where
+//    D > 0 (x_k + D > L always) and only fall where D < 0 (x_k + D < 2L
+//    always). With the room R u = 2L - a (D > 0) or a - L (D < 0), R and
+//    c = |D| / u whole numbers, 1 <= c < R <= 2^23 (s1 lies inside), step
+//    4 holds for every k < T, T = floor((R - 1) / c) the most uniform
+//    steps: a + (k + 1) D inside means (k + 1) c < R. (R - 1) u and c u =
+//    |D| are exact floats, and T is their float quotient truncated: the
+//    quotient (R - 1) / c is an integer K, or lies at least 1 / c below
+//    K + 1 for its integer part K, while one rounding moves it by at most
+//    (R / c) 2^-24 < 1 / c. For D = 0 (|d'| < u/2) every addition gives a
+//    itself: T is unbounded.
+// 7. With t = min(T, left) uniform steps (left: the additions still to
+//    make), t c <= R - 1 < 2^23, so t × D is exact, and a + t D, a multiple
+//    of u inside (L, 2L), too: x_t. Where left <= T that is the result.
+//    Else the next addition leaves the binade (or lands on its end): the
+//    real rounded addition a' = x_t + d', the loop's own, and left - t - 1
+//    additions from a', the next piece (its tests its own; a' <= 0 fails
+//    them).
+template <int kPieces, class DF>
+HWY_INLINE hn::Vec<DF> RepeatAddLanesAcross(DF df, hn::Vec<DF> x, hn::Vec<DF> d, hn::Vec<DF> count,
+                                            hn::Mask<DF>& proved) {
+    const hn::RebindToSigned<DF> di;
+    const auto sign = hn::And(hn::BitCast(di, x), hn::Set(di, std::numeric_limits<int32_t>::min()));
+    const auto dAway = hn::BitCast(df, hn::Xor(hn::BitCast(di, d), sign));
+    const auto zero = hn::Zero(df);
+    auto a = hn::Abs(x);
+    auto left = count;
+    proved = hn::Lt(zero, zero);
+    auto failed = proved;
+    for (int piece = 0; piece < kPieces; ++piece) {
+        hn::Vec<DF> low, high, unit, increment;
+        failed = hn::Or(failed, hn::AndNot(proved, hn::Not(BinadeStep(df, a, dAway, low, high, unit, increment))));
+        const auto room = hn::IfThenElse(hn::Lt(zero, increment), hn::Sub(high, a), hn::Sub(a, low));
+        const auto most = hn::Trunc(hn::Div(hn::Sub(room, unit), hn::Abs(increment)));
+        const auto last = hn::Or(hn::Le(left, most), hn::Eq(increment, zero));
+        const auto t = hn::IfThenElse(last, left, most);
+        const auto stepped = hn::Add(a, hn::Mul(t, increment));
+        const auto walking = hn::Not(hn::Or(proved, failed));
+        a = hn::IfThenElse(walking, hn::IfThenElse(last, stepped, hn::Add(stepped, dAway)), a);
+        left = hn::IfThenElse(walking, hn::Sub(left, hn::Add(t, hn::Set(df, 1.0f))), left);
+        proved = hn::Or(proved, hn::And(walking, last));
+        if (hn::AllTrue(df, hn::Or(proved, failed))) break;
+    }
+    return hn::BitCast(df, hn::Xor(hn::BitCast(di, a), sign));
 }
 
 // The shortest span whose starts the span-start loop tries to reach by
 // RepeatAddLanes: for shorter ones its tests take about as long as the N
 // additions they would spare.
 inline constexpr int64_t kClosedFormColumns = 32;
+
+// The most binades RepeatAddLanesAcross follows a lane through. Where the
+// frame lies inside a span of 1024 columns, every row's u/z crosses a binade
+// between the span's start and its end: across them, the full-frame pass
+// at N = 1024 took 50 µs against 54 by the walk (AVX-512, the pass bench);
+// two binades measured as three.
+inline constexpr int kClosedFormPieces = 3;
 
 // The shortest spans whose running values the span-start loop carries from
 // start to start by the walk over binades (RepeatAddLanesExactly) where the
@@ -615,29 +683,31 @@ void DecideSpanStarts(TSpanStartLanes& lanes) {
     }
 }
 
-// The span starts of rows side by side (span_starts.h), float vectors of
-// rows at a time. First the running values: from each start to the next, N
+// The span starts of rows side by side (span_starts.h), float vectors of rows
+// at a time. First the running values: from each start to the next, N
 // additions, the same rounded float additions as every column of the
-// perspective filler, or their closed form (RepeatAddLanes) where every
-// lane has it, or for long spans their walk over binades
-// (RepeatAddLanesExactly), which gives the same floats in a few turns
-// however long the span; two vectors of rows at once, so that each
+// perspective filler, or their closed form (RepeatAddLanes) where every lane
+// has it; for long spans, each coordinate by the closed form across a few
+// binades (RepeatAddLanesAcross) where all its lanes have it, else by the
+// walk over binades (RepeatAddLanesExactly), which gives the same floats in a
+// few turns however long the span; two vectors of rows at once, so that each
 // addition's wait for the one before it is spent on the other's. Then at
 // every start (DecideSpanStarts), a vector of rows at a time: the texel as
 // DrawPerspectiveGroup decides it, in doubles half a vector at a time, and
 // near 0 as well, where many rows start (all lanes of a half or none); the
 // two quotients StoredQuotient takes, by float divisions
-// (StoredQuotientsOrNaN); and the steps of the full span that ends there,
-// in floats where N is a power of two (every length the page offers), else
-// in doubles.
+// (StoredQuotientsOrNaN); and the steps of the full span that ends there, in
+// floats where N is a power of two (every length the page offers), else in
+// doubles.
 void DrawSpanStarts(TSpanStartLanes& lanes) {
     const hn::CappedTag<float, kStartRows / 2> df;
     constexpr size_t kLanes = hn::MaxLanes(df);
     static_assert(kStartRows % (2 * kLanes) == 0);
     const hn::RebindToSigned<decltype(df)> dc;
-    const auto count = hn::Set(df, static_cast<float>(lanes.length));
-    const auto counts = hn::Set(dc, static_cast<int32_t>(lanes.length));  // N < 2^31 (an int32 span length)
-    const bool closedForm = lanes.length >= kClosedFormColumns;
+    const int64_t n = lanes.length;
+    const auto count = hn::Set(df, static_cast<float>(n));
+    const auto counts = hn::Set(dc, static_cast<int32_t>(n));  // N < 2^31 (an int32 span length)
+    const bool closedForm = n >= kClosedFormColumns;
     for (size_t b = 0; b < kStartRows; b += 2 * kLanes) {
         bool tryClosed = closedForm;
         const size_t c = b + kLanes;
@@ -658,10 +728,13 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
             hn::StoreU(vzc, df, lanes.running[1] + at + c);
             hn::StoreU(izc, df, lanes.running[2] + at + c);
             if (j + 1 == lanes.starts) break;
-            // The closed form where every lane has it, else N additions.
-            // Rows whose values cross a binade (near 0 they do at almost
-            // every start) fail its tests: after a failure the next start
-            // goes to the additions straight away.
+            // The closed form where every lane has it; else N additions, or
+            // for long spans each coordinate's pair of vectors by the closed
+            // form across binades where all its lanes have it, else by the
+            // walk over binades. Rows whose values cross a binade (near 0
+            // they do at almost every start) fail the closed form in one
+            // binade: for the additions, after a failure the next start goes
+            // to them straight away.
             if (tryClosed) {
                 hn::Mask<decltype(df)> p0, p1, p2, p3, p4, p5;
                 const auto uzN = RepeatAddLanes(df, uz, duz, count, p0), vzN = RepeatAddLanes(df, vz, dvz, count, p1),
@@ -679,17 +752,26 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
                     continue;
                 }
             }
-            tryClosed = !tryClosed && closedForm;
-            if (lanes.length >= kWalkedStartColumns) {
-                uz = RepeatAddLanesExactly(df, uz, duz, counts);
-                vz = RepeatAddLanesExactly(df, vz, dvz, counts);
-                iz = RepeatAddLanesExactly(df, iz, diz, counts);
-                uzc = RepeatAddLanesExactly(df, uzc, duzc, counts);
-                vzc = RepeatAddLanesExactly(df, vzc, dvzc, counts);
-                izc = RepeatAddLanesExactly(df, izc, dizc, counts);
+            if (n >= kWalkedStartColumns) {
+                const auto across = [&](auto& x, auto dx, auto& y, auto dy) HWY_ATTR {
+                    hn::Mask<decltype(df)> px, py;
+                    const auto xN = RepeatAddLanesAcross<kClosedFormPieces>(df, x, dx, count, px);
+                    const auto yN = RepeatAddLanesAcross<kClosedFormPieces>(df, y, dy, count, py);
+                    if (hn::AllTrue(df, hn::And(px, py))) {
+                        x = xN;
+                        y = yN;
+                    } else {
+                        x = RepeatAddLanesExactly(df, x, dx, counts);
+                        y = RepeatAddLanesExactly(df, y, dy, counts);
+                    }
+                };
+                across(uz, duz, uzc, duzc);
+                across(vz, dvz, vzc, dvzc);
+                across(iz, diz, izc, dizc);
                 continue;
             }
-            for (int64_t k = 0; k < lanes.length; ++k) {
+            tryClosed = !tryClosed && closedForm;
+            for (int64_t k = 0; k < n; ++k) {
                 uz = hn::Add(uz, duz);
                 vz = hn::Add(vz, dvz);
                 iz = hn::Add(iz, diz);

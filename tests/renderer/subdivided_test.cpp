@@ -253,12 +253,13 @@ struct TStartLaneBuffers {
 };
 
 // The span-start loop's running values are the columns' own rounded
-// additions, wherever it carries them N columns at once (by the closed form,
-// or for long spans the walk over binades): values whose sums stay in their
-// binade, meet a tie, reach a binade's end exactly or just short of it,
-// cross one or many, pass through 0, or start at 0, a subnormal or near
-// overflow; each case in all sixteen lanes (so that it decides the loop's
-// choice alone), then all side by side, then random values and steps.
+// additions, wherever it carries them N columns at once (by the closed form
+// in one binade or, for long spans, across a few, or by the walk over
+// binades): values whose sums stay in their binade, meet a tie, reach a
+// binade's end exactly or just short of it, cross one or many, pass through
+// 0, or start at 0, a subnormal or near overflow; each case in all sixteen
+// lanes (so that it decides the loop's choice alone), then all side by side,
+// then random values and steps.
 TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
     if (Loops().spanStarts == nullptr) GTEST_SKIP() << "this target steps each row alone";
     constexpr int64_t kStarts = 5;
@@ -293,6 +294,12 @@ TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
         {1.0f + 1000 * 0x1p-23f, -2.3125f * 0x1p-23f},
         {1.0f + 1001 * 0x1p-23f, -2.6875f * 0x1p-23f},
         {1.0f + 1000 * 0x1p-23f, -2.5f * 0x1p-23f},
+        // Whole ulps across a binade's end: into a tie in the binade reached
+        // (1.5 of its ulps a step), onto its first float exactly, and down
+        // onto a binade's first float, then below it.
+        {2.0f - 1000 * 0x1p-23f, 3 * 0x1p-23f},
+        {2.0f - 1000 * 0x1p-23f, 4 * 0x1p-23f},
+        {1.0f + 1000 * 0x1p-23f, -4 * 0x1p-23f},
     };
     constexpr int64_t kCases = static_cast<int64_t>(std::size(cases));
     std::mt19937 random(21);
