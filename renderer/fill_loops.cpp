@@ -617,18 +617,18 @@ HWY_INLINE hn::Vec<DF> PowerOfTwoStepsOrNaN(DF df, hn::Vec<DF> right, hn::Vec<DF
 
 // What DrawSpanStarts works out at every span start, from the running
 // values there: as many rows at a time as one register of floats holds, up
-// to all kStartRows (AVX-512: sixteen, eight doubles a half; AVX2: eight).
+// to sixteen (AVX-512: sixteen, eight doubles a half; AVX2: eight).
 // The wider vectors took a twentieth off the pass at N = 16 (AVX-512, the
 // pass bench: 32 against 30 µs on the default view, 73 against 67 on the
 // full frame). The running values are still stepped two vectors of up to
 // eight rows at a time (DrawSpanStarts).
 void DecideSpanStarts(TSpanStartLanes& lanes) {
-    const hn::CappedTag<float, kStartRows> df;
+    const hn::CappedTag<float, 16> df;
     const hn::Half<decltype(df)> dh;
     const hn::Rebind<double, decltype(dh)> dd;
     const hn::Rebind<int32_t, decltype(dd)> di;
     constexpr size_t kLanes = hn::MaxLanes(df), kHalf = hn::MaxLanes(dh);
-    static_assert(kStartRows % kLanes == 0);
+    const size_t rows = static_cast<size_t>(lanes.rows);  // a multiple of kLanes
     const auto k127 = hn::Set(dd, 127.0);
     const auto r = hn::Set(dd, double{lanes.reciprocal});
     const auto rF = hn::Set(df, lanes.reciprocal);
@@ -636,8 +636,8 @@ void DecideSpanStarts(TSpanStartLanes& lanes) {
     const auto undecided = hn::Set(di, -1);
     for (int64_t j = 0; j < lanes.starts; ++j) {
         bool stepsUndecided = false;  // of the spans from start j - 1
-        for (size_t h = 0; h < kStartRows; h += kLanes) {
-            const size_t at = static_cast<size_t>(j) * kStartRows + h;
+        for (size_t h = 0; h < rows; h += kLanes) {
+            const size_t at = static_cast<size_t>(j) * rows + h;
             const auto uz = hn::LoadU(df, lanes.running[0] + at), vz = hn::LoadU(df, lanes.running[1] + at),
                        iz = hn::LoadU(df, lanes.running[2] + at);
             // The texel in doubles, each half of the rows in turn.
@@ -657,7 +657,7 @@ void DecideSpanStarts(TSpanStartLanes& lanes) {
             hn::StoreU(v, df, lanes.quotients[1] + at);
             if (j == 0) continue;
             // The span from start j - 1 to here: (uR - uL) × r, NaN where an end is.
-            const size_t before = at - kStartRows;
+            const size_t before = at - rows;
             const auto uL = hn::LoadU(df, lanes.quotients[0] + before);
             const auto vL = hn::LoadU(df, lanes.quotients[1] + before);
             hn::Vec<decltype(df)> du, dv;
@@ -700,15 +700,15 @@ void DecideSpanStarts(TSpanStartLanes& lanes) {
 // floats where N is a power of two (every length the page offers), else in
 // doubles.
 void DrawSpanStarts(TSpanStartLanes& lanes) {
-    const hn::CappedTag<float, kStartRows / 2> df;
+    const hn::CappedTag<float, kMaxStartRows / 2> df;
     constexpr size_t kLanes = hn::MaxLanes(df);
-    static_assert(kStartRows % (2 * kLanes) == 0);
+    const size_t rows = static_cast<size_t>(lanes.rows);  // a multiple of 2 kLanes
     const hn::RebindToSigned<decltype(df)> dc;
     const int64_t n = lanes.length;
     const auto count = hn::Set(df, static_cast<float>(n));
     const auto counts = hn::Set(dc, static_cast<int32_t>(n));  // N < 2^31 (an int32 span length)
     const bool closedForm = n >= kClosedFormColumns;
-    for (size_t b = 0; b < kStartRows; b += 2 * kLanes) {
+    for (size_t b = 0; b < rows; b += 2 * kLanes) {
         bool tryClosed = closedForm;
         const size_t c = b + kLanes;
         auto uz = hn::LoadU(df, lanes.values[0] + b), vz = hn::LoadU(df, lanes.values[1] + b),
@@ -720,7 +720,7 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
         const auto duzc = hn::LoadU(df, lanes.steps[0] + c), dvzc = hn::LoadU(df, lanes.steps[1] + c),
                    dizc = hn::LoadU(df, lanes.steps[2] + c);
         for (int64_t j = 0;; ++j) {
-            const size_t at = static_cast<size_t>(j) * kStartRows;
+            const size_t at = static_cast<size_t>(j) * rows;
             hn::StoreU(uz, df, lanes.running[0] + at + b);
             hn::StoreU(vz, df, lanes.running[1] + at + b);
             hn::StoreU(iz, df, lanes.running[2] + at + b);
@@ -896,7 +896,7 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
     };
     stopAt(0, group.to[0]);
     for (int64_t j = 0; j < to;) {
-        const size_t at = static_cast<size_t>(j) * kStartRows + static_cast<size_t>(group.lane);
+        const size_t at = static_cast<size_t>(j) * static_cast<size_t>(lanes.rows) + static_cast<size_t>(group.lane);
         const bool whole = j >= bodyLo && j < bodyHi;
         // Each lane's columns k = lo .. hi of the span (k = 0 its start) in
         // the frame; columns k0 .. kc, which every row with span j has, are
@@ -1029,17 +1029,29 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
 
 #endif  // HWY_TARGET != HWY_WASM
 
+// The rows the span-start loop steps side by side: two float vectors,
+// sixteen rows at least. AVX-512 steps 32, two vectors of sixteen: six
+// chains of additions as wide as its adders, where sixteen rows in one
+// vector each made three, each addition waiting for the one before, and the
+// pass at N = 64 took a twentieth less (the pass bench, default view: 25.2
+// against 26.5 µs). AVX2 is no quicker with 32 (a few per cent slower), and
+// keeps sixteen.
+constexpr int StartRows() {
+    return std::max(16, 2 * static_cast<int>(hn::MaxLanes(hn::CappedTag<float, kMaxStartRows / 2>())));
+}
+static_assert(StartRows() <= kMaxStartRows && StartRows() % 16 == 0, "DrawSpanStarts and DecideSpanStarts walk them whole vectors at a time");
+
 const TFillLoops* Loops() {
     constexpr int kRows = static_cast<int>(hn::MaxLanes(TGroupDoubles()));
     static const TFillLoops loops{hwy::TargetName(HWY_TARGET),
                                   {DrawAffineSpan, DrawAffineGroup, kRows},
                                   {DrawPerspectiveSpan, DrawPerspectiveGroup, kRows},
 #if HWY_TARGET != HWY_WASM
-                                  DrawSpanStarts, DrawSpanStartGroup, AffineSetUps, PerspectiveSetUps
+                                  DrawSpanStarts, DrawSpanStartGroup, AffineSetUps, PerspectiveSetUps,
 #else
-                                  nullptr, nullptr, AffineSetUps, PerspectiveSetUps
+                                  nullptr, nullptr, AffineSetUps, PerspectiveSetUps,
 #endif
-    };
+                                  StartRows()};
     return &loops;
 }
 

@@ -24,6 +24,8 @@ struct TFillLoops {
     // row evaluates its own.
     void (*affineSetUps)(TRowSetUpLanes&);
     void (*perspectiveSetUps)(TRowSetUpLanes&);
+    // The rows spanStarts takes side by side (TSpanStartLanes::rows).
+    int startRows = 16;
 };
 
 // The fastest loops this processor runs: Highway's runtime dispatch where

@@ -40,7 +40,7 @@
 //
 // How it is drawn: N = 1 by the perspective filler itself (that is its
 // definition, above). Otherwise rows whose sums cannot overflow in the frame
-// are held kStartRows at a time, and the span-start loop (span_starts.h)
+// are held the loops' startRows at a time, and the span-start loop (span_starts.h)
 // steps their running values side by side and works out, at every span start,
 // the texel and the set-up's quotients and steps wherever it can prove them
 // the formulas' own. The group loop then draws, rows side by side, every span
@@ -159,7 +159,9 @@ public:
 
 private:
     static constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-    size_t At(int64_t j) const { return static_cast<size_t>(j) * kStartRows + static_cast<size_t>(lane_); }
+    size_t At(int64_t j) const {
+        return static_cast<size_t>(j) * static_cast<size_t>(lanes_->rows) + static_cast<size_t>(lane_);
+    }
 
     const TSpanStartLanes* lanes_ = nullptr;
     int lane_ = 0;
@@ -301,7 +303,7 @@ private:
 };
 
 // Rows whose running sums cannot overflow in the frame, held until there are
-// kStartRows of them: the span-start loop then gives all their span starts
+// the loops' startRows of them: the span-start loop then gives all their span starts
 // at once, the group loop draws their full spans side by side, and each row
 // is finished in turn as TSubdividedRow draws it.
 class TSubdividedRows {
@@ -310,6 +312,7 @@ public:
         : startLoop_(spanLength <= kMostSteppedColumns ? loops.spanStarts : nullptr),
           groupLoop_(loops.affine.groupRows > 1 ? loops.spanStartGroup : nullptr),
           groupRows_(loops.affine.groupRows),
+          startRows_(loops.startRows),
           length_(spanLength),
           spanCount_(spanLength),
           affine_(affine) {}
@@ -340,7 +343,7 @@ public:
             held.values[i] = span.values[i];
             held.steps[i] = span.steps[i];
         }
-        if (++count_ == kStartRows) DrawHeld();
+        if (++count_ == startRows_) DrawHeld();
     }
 
     // Draws the rows held, one after the other.
@@ -348,12 +351,13 @@ public:
         const int rows = count_;
         if (rows == 0) return;
         count_ = 0;
-        // (Every field set below: this runs for every kStartRows rows.)
+        // (Every field set below: this runs for every startRows_ rows.)
         TSpanStartLanes lanes;
         lanes.length = length_;
         lanes.reciprocal = StoredReciprocal(length_);
         lanes.starts = 1;
-        int64_t counts[kStartRows];
+        lanes.rows = startRows_;
+        int64_t counts[kMaxStartRows];
         for (int r = 0; r < rows; ++r) {
             const TSpan<3>& span = spans_[r];
             for (int i = 0; i < 3; ++i) {
@@ -366,13 +370,13 @@ public:
         // The lanes of no row step the first row's values, which keeps the
         // loop's closed form of many additions open to the rows (a lane of
         // zeros would fail its tests).
-        for (int r = rows; r < kStartRows; ++r) {
+        for (int r = rows; r < startRows_; ++r) {
             for (int i = 0; i < 3; ++i) {
                 lanes.values[i][r] = lanes.values[i][0];
                 lanes.steps[i][r] = lanes.steps[i][0];
             }
         }
-        const size_t size = static_cast<size_t>(lanes.starts) * kStartRows;
+        const size_t size = static_cast<size_t>(lanes.starts) * static_cast<size_t>(startRows_);
         if (floats_.size() < 7 * size) floats_.resize(7 * size);
         if (texels_.size() < size) texels_.resize(size);
         if (undecidedSteps_.size() < static_cast<size_t>(lanes.starts)) undecidedSteps_.resize(lanes.starts);
@@ -432,19 +436,20 @@ private:
     // double q: its 64-bit value is within 2^-51 |q| of q (steps 1-3 of
     // set_up_formulas.h), its float finite. TGivenStarts::SpanStep would
     // evaluate the same formula in its place, so the float is the same.
-    void SettleSpanSteps(TSpanStartLanes& lanes, const int64_t (&counts)[kStartRows], int rows) const {
+    void SettleSpanSteps(TSpanStartLanes& lanes, const int64_t (&counts)[kMaxStartRows], int rows) const {
+        const size_t stride = static_cast<size_t>(lanes.rows);
         // Start by start, so that a start with every step decided is passed over once for all its rows.
         for (int64_t j = 0; j + 1 < lanes.starts; ++j) {
             if (lanes.undecidedSteps[j] == 0) [[likely]]
                 continue;
             for (int r = 0; r < rows; ++r) {
                 if (j + 1 >= counts[r]) continue;
-                const size_t at = static_cast<size_t>(j) * kStartRows + static_cast<size_t>(r);
+                const size_t at = static_cast<size_t>(j) * stride + static_cast<size_t>(r);
                 for (int c = 0; c < 2; ++c) {
                     float& step = lanes.spanSteps[c][at];
                     if (!std::isnan(step)) [[likely]]
                         continue;
-                    const float left = lanes.quotients[c][at], right = lanes.quotients[c][at + kStartRows];
+                    const float left = lanes.quotients[c][at], right = lanes.quotients[c][at + stride];
                     if (std::isnan(left) || std::isnan(right)) continue;
                     const double q = (double{right} - double{left}) * double{lanes.reciprocal};
                     if (std::fabs(q) < 0x1p126) step = StoredDifferenceTimes(right, left, lanes.reciprocal);
@@ -502,7 +507,7 @@ private:
                     // A full span past the frame's end: the filler checks the
                     // running values at its end, which the row's bound does not
                     // reach; where one is infinite, the span is the filler's.
-                    const size_t at = static_cast<size_t>(to) * kStartRows + static_cast<size_t>(r);
+                    const size_t at = static_cast<size_t>(to) * static_cast<size_t>(lanes.rows) + static_cast<size_t>(r);
                     if (std::isinf(lanes.running[0][at]) || std::isinf(lanes.running[1][at]) ||
                         std::isinf(lanes.running[2][at]))
                         --to;
@@ -522,17 +527,18 @@ private:
     void (*const startLoop_)(TSpanStartLanes&);
     void (*const groupLoop_)(TSpanStartGroup&);
     const int groupRows_;
+    const int startRows_;
     const int64_t length_;
     const TSpanCount spanCount_;
     TSpanGroupsByLength<2>& affine_;
     int count_ = 0;
-    const TScanLine* rows_[kStartRows]{};
-    TSpan<3> spans_[kStartRows]{};
+    const TScanLine* rows_[kMaxStartRows]{};
+    TSpan<3> spans_[kMaxStartRows]{};
     std::vector<float> floats_;
     std::vector<int32_t> texels_;
     std::vector<uint8_t> undecidedSteps_;
     std::vector<TColor> scratch_;
-    int64_t drawn_[kStartRows]{};
+    int64_t drawn_[kMaxStartRows]{};
 };
 
 // The row skeleton's spans of one row: held with others where its sums

@@ -20,25 +20,28 @@
 
 namespace texmap {
 
-// The rows the span-start loop takes at once: two vectors of eight floats
-// (a loop with fewer lanes walks them two vectors at a time).
-inline constexpr int kStartRows = 16;
+// The most rows a span-start loop takes at once (TFillLoops::startRows):
+// two vectors of sixteen floats with AVX-512, else sixteen rows, two vectors
+// of eight floats (a loop with fewer lanes walks them two vectors at a time).
+inline constexpr int kMaxStartRows = 32;
 
 // What every row's span set-up takes from its span starts s_j = s_0 + j N,
-// row r's start j at [j * kStartRows + r]. A value the loop cannot prove to
-// be the formula's is left undecided: NaN for a float (every decided one is
+// row r's start j at [j * rows + r]. A value the loop cannot prove to be the
+// formula's is left undecided: NaN for a float (every decided one is
 // finite), -1 for a texel.
 struct TSpanStartLanes {
     // In: N, the factor StoredReciprocal(N) of a full span's steps, how many
-    // starts to give (the most any row needs), and each row's running values
-    // at s_0 and their steps (rows not used: anything finite).
+    // starts to give (the most any row needs), the rows side by side (the
+    // loop's TFillLoops::startRows), and each row's running values at s_0 and
+    // their steps (rows not used: anything finite).
     int64_t length;
     float reciprocal;
     int64_t starts;
-    float values[3][kStartRows];
-    float steps[3][kStartRows];
+    int rows;
+    float values[3][kMaxStartRows];
+    float steps[3][kMaxStartRows];
 
-    // Out, each `starts` × kStartRows long:
+    // Out, each `starts` × rows long:
     float* running[3];  // u/z, v/z, 1/z at s_j, stepped as the perspective filler steps them
     float* quotients[2];  // StoredQuotient(u/z, 1/z) and (v/z, 1/z) at s_j: a full span's uL and vL (and uR, vR
                           // of the span before)

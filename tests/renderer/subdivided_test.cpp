@@ -240,10 +240,10 @@ struct TStartLaneBuffers {
     std::vector<uint8_t> undecided;
 
     explicit TStartLaneBuffers(TSpanStartLanes& lanes)
-        : floats(7 * static_cast<size_t>(lanes.starts) * kStartRows),
-          texels(static_cast<size_t>(lanes.starts) * kStartRows),
+        : floats(7 * static_cast<size_t>(lanes.starts) * static_cast<size_t>(lanes.rows)),
+          texels(static_cast<size_t>(lanes.starts) * static_cast<size_t>(lanes.rows)),
           undecided(static_cast<size_t>(lanes.starts)) {
-        const size_t size = static_cast<size_t>(lanes.starts) * kStartRows;
+        const size_t size = static_cast<size_t>(lanes.starts) * static_cast<size_t>(lanes.rows);
         for (int i = 0; i < 3; ++i) lanes.running[i] = floats.data() + i * size;
         for (int i = 0; i < 2; ++i) lanes.quotients[i] = floats.data() + (3 + i) * size;
         for (int i = 0; i < 2; ++i) lanes.spanSteps[i] = floats.data() + (5 + i) * size;
@@ -257,8 +257,8 @@ struct TStartLaneBuffers {
 // in one binade or, for long spans, across a few, or by the walk over
 // binades): values whose sums stay in their binade, meet a tie, reach a
 // binade's end exactly or just short of it, cross one or many, pass through
-// 0, or start at 0, a subnormal or near overflow; each case in all sixteen
-// lanes (so that it decides the loop's choice alone), then all side by side,
+// 0, or start at 0, a subnormal or near overflow; each case in every
+// lane (so that it decides the loop's choice alone), then all side by side,
 // then random values and steps.
 TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
     if (Loops().spanStarts == nullptr) GTEST_SKIP() << "this target steps each row alone";
@@ -312,7 +312,8 @@ TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
             lanes.length = length;
             lanes.reciprocal = 1.0f / static_cast<float>(length);
             lanes.starts = kStarts;
-            for (int r = 0; r < kStartRows; ++r) {
+            lanes.rows = Loops().startRows;
+            for (int r = 0; r < lanes.rows; ++r) {
                 // Each row's u/z, v/z and 1/z one case: the same one, or three of them.
                 for (int i = 0; i < 3; ++i) {
                     if (which == kCases) {
@@ -332,11 +333,11 @@ TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
             }
             TStartLaneBuffers buffers(lanes);
             Loops().spanStarts(lanes);
-            for (int r = 0; r < kStartRows; ++r)
+            for (int r = 0; r < lanes.rows; ++r)
                 for (int i = 0; i < 3; ++i) {
                     float value = lanes.values[i][r];
                     for (int64_t j = 0; j < kStarts; ++j) {
-                        ASSERT_EQ(BitCast<uint32_t>(lanes.running[i][j * kStartRows + r]), BitCast<uint32_t>(value))
+                        ASSERT_EQ(BitCast<uint32_t>(lanes.running[i][j * lanes.rows + r]), BitCast<uint32_t>(value))
                             << "row " << r << ", value " << i << ", start " << j;
                         for (int64_t k = 0; k < length; ++k) value += lanes.steps[i][r];
                     }
@@ -371,8 +372,9 @@ TEST_P(SubdividedTest, TheSpanStartLoopDecidesOnlyTheFormulasValues) {
             lanes.length = length;
             lanes.reciprocal = StoredReciprocal<false>(length);
             lanes.starts = kStarts;
+            lanes.rows = Loops().startRows;
             std::uniform_real_distribution<float> coordinate(-3.0f, 3.0f), step(-0.002f, 0.002f), depth(0.01f, 1.0f);
-            for (int r = 0; r < kStartRows; ++r) {
+            for (int r = 0; r < lanes.rows; ++r) {
                 const bool onTable = round == 0;
                 lanes.values[0][r] = onTable ? fixed[r % std::size(fixed)] : (r % 4 == 0 ? 0.0f : coordinate(random));
                 lanes.values[1][r] = onTable ? fixed[(r + 5) % std::size(fixed)] : coordinate(random);
@@ -400,7 +402,7 @@ TEST_P(SubdividedTest, TheSpanStartLoopDecidesOnlyTheFormulasValues) {
                     // and then 1/16 of it round twice, to 2^-127 (a search).
                     {-0x1p-149f, 0x1p-149f, 1.0f, 0x1.000004p-127f},
                 };
-                for (int r = 0; r < kStartRows; ++r) {
+                for (int r = 0; r < lanes.rows; ++r) {
                     const TEdge& e = kEdges[r % std::size(kEdges)];
                     lanes.values[0][r] = e.uz;
                     lanes.values[1][r] = e.vz;
@@ -412,7 +414,7 @@ TEST_P(SubdividedTest, TheSpanStartLoopDecidesOnlyTheFormulasValues) {
             }
             if (round == 0) {
                 // In every lane of the last rows, so that no other lane keeps their texels undecided.
-                for (int r = kStartRows - 4; r < kStartRows; ++r) {
+                for (int r = lanes.rows - 4; r < lanes.rows; ++r) {
                     lanes.values[0][r] = belowOneUZ;
                     lanes.values[1][r] = 0.3f;
                     lanes.values[2][r] = belowOneIZ;
@@ -420,9 +422,9 @@ TEST_P(SubdividedTest, TheSpanStartLoopDecidesOnlyTheFormulasValues) {
             }
             TStartLaneBuffers buffers(lanes);
             Loops().spanStarts(lanes);
-            for (int r = 0; r < kStartRows; ++r) {
+            for (int r = 0; r < lanes.rows; ++r) {
                 for (int64_t j = 0; j < kStarts; ++j) {
-                    const size_t k = static_cast<size_t>(j * kStartRows + r);
+                    const size_t k = static_cast<size_t>(j * lanes.rows + r);
                     const float uz = lanes.running[0][k], vz = lanes.running[1][k], z = lanes.running[2][k];
                     const int32_t texel = lanes.texels[k];
                     if (j == 0 && uz == 0 && round > 0) {
@@ -448,7 +450,7 @@ TEST_P(SubdividedTest, TheSpanStartLoopDecidesOnlyTheFormulasValues) {
                         } else {
                             EXPECT_EQ(BitCast<uint32_t>(spanStep),
                                       BitCast<uint32_t>(StoredDifferenceTimes<false>(
-                                          lanes.quotients[c][k + kStartRows], quotient, lanes.reciprocal)))
+                                          lanes.quotients[c][k + lanes.rows], quotient, lanes.reciprocal)))
                                 << "row " << r << ", span " << j << ", coordinate " << c;
                         }
                     }
