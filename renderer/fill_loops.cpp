@@ -699,8 +699,8 @@ void DecideSpanStarts(TSpanStartLanes& lanes) {
 // (StoredQuotientsOrNaN); and the steps of the full span that ends there, in
 // floats where N is a power of two (every length the page offers), else in
 // doubles.
-void DrawSpanStarts(TSpanStartLanes& lanes) {
-    const hn::CappedTag<float, kMaxStartRows / 2> df;
+template <class DF>
+void StepSpanStarts(DF df, TSpanStartLanes& lanes) {
     constexpr size_t kLanes = hn::MaxLanes(df);
     const size_t rows = static_cast<size_t>(lanes.rows);  // a multiple of 2 kLanes
     const hn::RebindToSigned<decltype(df)> dc;
@@ -781,7 +781,17 @@ void DrawSpanStarts(TSpanStartLanes& lanes) {
             }
         }
     }
+}
 
+// The rows in two vectors as wide as they fill: of sixteen floats for 32
+// rows with AVX-512, else of up to eight.
+void DrawSpanStarts(TSpanStartLanes& lanes) {
+    const hn::CappedTag<float, kMaxStartRows / 2> wide;
+    if (static_cast<size_t>(lanes.rows) % (2 * hn::MaxLanes(wide)) == 0) {
+        StepSpanStarts(wide, lanes);
+    } else {
+        StepSpanStarts(hn::CappedTag<float, 8>(), lanes);
+    }
     DecideSpanStarts(lanes);
 }
 
@@ -1029,17 +1039,19 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
 
 #endif  // HWY_TARGET != HWY_WASM
 
-// The rows the span-start loop steps side by side: two float vectors,
+// The most rows the span-start loop steps side by side: two float vectors,
 // sixteen rows at least. AVX-512 steps 32, two vectors of sixteen: six
 // chains of additions as wide as its adders, where sixteen rows in one
 // vector each made three, each addition waiting for the one before, and the
 // pass at N = 64 took a twentieth less (the pass bench, default view: 25.2
 // against 26.5 µs). AVX2 is no quicker with 32 (a few per cent slower), and
-// keeps sixteen.
+// keeps sixteen. (Short spans are held kMinStartRows at a time everywhere:
+// TSubdividedRows.)
 constexpr int StartRows() {
-    return std::max(16, 2 * static_cast<int>(hn::MaxLanes(hn::CappedTag<float, kMaxStartRows / 2>())));
+    return std::max(kMinStartRows, 2 * static_cast<int>(hn::MaxLanes(hn::CappedTag<float, kMaxStartRows / 2>())));
 }
-static_assert(StartRows() <= kMaxStartRows && StartRows() % 16 == 0, "DrawSpanStarts and DecideSpanStarts walk them whole vectors at a time");
+static_assert(StartRows() <= kMaxStartRows && StartRows() % kMinStartRows == 0,
+              "DrawSpanStarts and DecideSpanStarts walk the rows whole vectors at a time");
 
 const TFillLoops* Loops() {
     constexpr int kRows = static_cast<int>(hn::MaxLanes(TGroupDoubles()));

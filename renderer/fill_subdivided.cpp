@@ -312,7 +312,7 @@ public:
         : startLoop_(spanLength <= kMostSteppedColumns ? loops.spanStarts : nullptr),
           groupLoop_(loops.affine.groupRows > 1 ? loops.spanStartGroup : nullptr),
           groupRows_(loops.affine.groupRows),
-          startRows_(loops.startRows),
+          startRows_(spanLength < kWideStartColumns ? kMinStartRows : loops.startRows),
           length_(spanLength),
           spanCount_(spanLength),
           affine_(affine) {}
@@ -327,6 +327,13 @@ public:
     // held against 164 alone, N = 16384 125 against 95). The group loop's
     // scratch columns grow with N as well.
     static constexpr int64_t kMostSteppedColumns = 1024;
+
+    // The shortest spans held the loops' startRows at a time (32 with
+    // AVX-512), shorter ones kMinStartRows: the span-start loop's results, seven
+    // floats a row at every start, outgrow the caches, and N = 2 took 4.9
+    // times the affine pass with 32 rows against 3.7 with sixteen (AVX-512,
+    // make subdivided-table); from N = 8 on, 32 are as quick or quicker.
+    static constexpr int64_t kWideStartColumns = 8;
 
     bool Holds() const { return startLoop_ != nullptr; }
 

@@ -20,10 +20,12 @@
 
 namespace texmap {
 
-// The most rows a span-start loop takes at once (TFillLoops::startRows):
-// two vectors of sixteen floats with AVX-512, else sixteen rows, two vectors
-// of eight floats (a loop with fewer lanes walks them two vectors at a time).
+// The rows a span-start loop takes at once (TSpanStartLanes::rows): at most
+// 32 (TFillLoops::startRows), two vectors of sixteen floats with AVX-512, and
+// every loop takes sixteen, two vectors of eight floats (a loop with fewer
+// lanes walks them two vectors at a time).
 inline constexpr int kMaxStartRows = 32;
+inline constexpr int kMinStartRows = 16;
 
 // What every row's span set-up takes from its span starts s_j = s_0 + j N,
 // row r's start j at [j * rows + r]. A value the loop cannot prove to be the

@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -259,7 +260,8 @@ struct TStartLaneBuffers {
 // binade's end exactly or just short of it, cross one or many, pass through
 // 0, or start at 0, a subnormal or near overflow; each case in every
 // lane (so that it decides the loop's choice alone), then all side by side,
-// then random values and steps.
+// then random values and steps; sixteen rows side by side, and as many as
+// the loop takes at most where that is more.
 TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
     if (Loops().spanStarts == nullptr) GTEST_SKIP() << "this target steps each row alone";
     constexpr int64_t kStarts = 5;
@@ -303,16 +305,17 @@ TEST_P(SubdividedTest, TheSpanStartLoopStepsTheRunningValuesAsTheColumnsDo) {
     };
     constexpr int64_t kCases = static_cast<int64_t>(std::size(cases));
     std::mt19937 random(21);
+    for (const int rows : std::set<int>{kMinStartRows, Loops().startRows})  // the rows side by side
     for (int64_t length : {int64_t{16}, int64_t{32}, int64_t{64}, int64_t{255}, int64_t{256}, int64_t{1000},
                            int64_t{1024}, int64_t{4096}}) {
         // -1: the cases side by side; kCases: random values and steps.
         for (int64_t which = -1; which <= kCases; ++which) {
-            SCOPED_TRACE(::testing::Message() << "span length " << length << ", case " << which);
+            SCOPED_TRACE(::testing::Message() << rows << " rows, span length " << length << ", case " << which);
             TSpanStartLanes lanes{};
             lanes.length = length;
             lanes.reciprocal = 1.0f / static_cast<float>(length);
             lanes.starts = kStarts;
-            lanes.rows = Loops().startRows;
+            lanes.rows = rows;
             for (int r = 0; r < lanes.rows; ++r) {
                 // Each row's u/z, v/z and 1/z one case: the same one, or three of them.
                 for (int i = 0; i < 3; ++i) {
@@ -365,14 +368,15 @@ TEST_P(SubdividedTest, TheSpanStartLoopDecidesOnlyTheFormulasValues) {
     // A product whose double estimate lies just below 1 while the formula's is 1 (found by a search).
     const float belowOneUZ = 0x1.628cp-14f, belowOneIZ = 0x1.5fc6e8p-7f;
     std::mt19937 random(23);
+    for (const int rows : std::set<int>{kMinStartRows, Loops().startRows})  // the rows side by side
     for (int64_t length : {int64_t{16}, int64_t{64}, int64_t{48}}) {
         for (int round = 0; round < 40; ++round) {
-            SCOPED_TRACE(::testing::Message() << "span length " << length << ", round " << round);
+            SCOPED_TRACE(::testing::Message() << rows << " rows, span length " << length << ", round " << round);
             TSpanStartLanes lanes{};
             lanes.length = length;
             lanes.reciprocal = StoredReciprocal<false>(length);
             lanes.starts = kStarts;
-            lanes.rows = Loops().startRows;
+            lanes.rows = rows;
             std::uniform_real_distribution<float> coordinate(-3.0f, 3.0f), step(-0.002f, 0.002f), depth(0.01f, 1.0f);
             for (int r = 0; r < lanes.rows; ++r) {
                 const bool onTable = round == 0;
