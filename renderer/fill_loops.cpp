@@ -993,12 +993,26 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
         }
         if (k0 == 0) StoreGroupColumn(di, start, texels, rows, -1);
         // Columns left of the frame in every lane: their additions only,
-        // many of them at once by the walk over binades (k0 < N).
+        // many of them at once (k0 < N) by the closed form across binades
+        // where every lane has it, else by the walk over binades. Where the
+        // frame lies inside a span of 1024 columns, every row skips hundreds:
+        // the closed form took the full-frame pass at N = 1024 from 61.5 to
+        // 59 µs with AVX2 (the pass bench, medians of three runs), whose
+        // groups of four rows skip twice as often as AVX-512's eight.
         if (k0 - 1 >= kWalkedSkippedColumns) {
-            const hn::RebindToSigned<decltype(df)> dc;
-            const auto skipped = hn::Set(dc, static_cast<int32_t>(k0 - 1));
-            u = RepeatAddLanesExactly(df, u, du, skipped);
-            v = RepeatAddLanesExactly(df, v, dv, skipped);
+            hn::Mask<decltype(df)> pu, pv;
+            const auto count = hn::Set(df, static_cast<float>(k0 - 1));  // below N, at most 1024: exact
+            const auto uN = RepeatAddLanesAcross<kClosedFormPieces>(df, u, du, count, pu);
+            const auto vN = RepeatAddLanesAcross<kClosedFormPieces>(df, v, dv, count, pv);
+            if (hn::AllTrue(df, hn::And(pu, pv))) {
+                u = uN;
+                v = vN;
+            } else {
+                const hn::RebindToSigned<decltype(df)> dc;
+                const auto skipped = hn::Set(dc, static_cast<int32_t>(k0 - 1));
+                u = RepeatAddLanesExactly(df, u, du, skipped);
+                v = RepeatAddLanesExactly(df, v, dv, skipped);
+            }
         } else {
             for (int64_t k = 1; k < k0; ++k) {
                 u = hn::Add(u, du);

@@ -133,6 +133,32 @@ TEST_P(SubdividedTest, LiesBetweenTheTwoFillersOnRandomRows) {
     }
 }
 
+// Rows much longer than the frame with spans longer than it, so that the
+// frame lies inside a span or two of every row: the group loop carries the
+// values over hundreds of columns left of the frame at once (u crossing
+// 1/2 on the way, or not), in rows that start alike or each a column
+// further left, and the frame is the reference's.
+TEST_P(SubdividedTest, AFrameInsideLongSpansIsTheReferencesFrame) {
+    for (const int32_t stagger : {0, 1})
+        for (const int32_t span : {300, 1024}) {
+            for (const float right : {1.0f, 0.4f}) {
+                SCOPED_TRACE(::testing::Message() << "stagger " << stagger << ", span length " << span << ", u at "
+                                                  << right);
+                ClearScanLines();
+                for (int32_t y = 0; y < ViewHeight; ++y)
+                    ScanLines[y] = Row(-1800 - stagger * y, 2200, 0, 0.001f * y, 0.2f, right * 0.2f, 0.001f * y, 0.2f);
+                const TFilled filled = FillFrame(rmSubdivided, span);
+                ASSERT_EQ(filled.fault, std::nullopt);
+                TRaster expected;
+                expected.SetWidth(ViewWidth);
+                expected.SetHeight(ViewHeight);
+                reference::DrawSubdivided(ScanLines, expected, span, reference::TOutsideColumns::Unchecked);
+                EXPECT_TRUE(std::equal(filled.frame.begin(), filled.frame.end(), expected.Pixels()))
+                    << "the frame differs from the reference's";
+            }
+        }
+}
+
 // Rows whose twins fail: the subdivided filler fails where its definition
 // meets the twin's failing operation, after the pixels before it.
 TEST_P(SubdividedTest, FailsAsItsTwinsDo) {
