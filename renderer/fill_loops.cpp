@@ -620,8 +620,8 @@ HWY_INLINE hn::Vec<DF> PowerOfTwoStepsOrNaN(DF df, hn::Vec<DF> right, hn::Vec<DF
 // to sixteen (AVX-512: sixteen, eight doubles a half; AVX2: eight).
 // The wider vectors took a twentieth off the pass at N = 16 (AVX-512, the
 // pass bench: 32 against 30 µs on the default view, 73 against 67 on the
-// full frame). The running values are still stepped two vectors of up to
-// eight rows at a time (DrawSpanStarts).
+// full frame). The running values are stepped two vectors at a time
+// (DrawSpanStarts).
 void DecideSpanStarts(TSpanStartLanes& lanes) {
     const hn::CappedTag<float, 16> df;
     const hn::Half<decltype(df)> dh;

@@ -24,8 +24,9 @@ struct TFillLoops {
     // row evaluates its own.
     void (*affineSetUps)(TRowSetUpLanes&);
     void (*perspectiveSetUps)(TRowSetUpLanes&);
-    // The rows spanStarts takes side by side (TSpanStartLanes::rows).
-    int startRows = 16;
+    // The most rows spanStarts takes side by side (TSpanStartLanes::rows: this
+    // or kMinStartRows, which every loop takes).
+    int startRows = kMinStartRows;
 };
 
 // The fastest loops this processor runs: Highway's runtime dispatch where

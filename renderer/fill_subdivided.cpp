@@ -40,10 +40,10 @@
 //
 // How it is drawn: N = 1 by the perspective filler itself (that is its
 // definition, above). Otherwise rows whose sums cannot overflow in the frame
-// are held the loops' startRows at a time, and the span-start loop (span_starts.h)
-// steps their running values side by side and works out, at every span start,
-// the texel and the set-up's quotients and steps wherever it can prove them
-// the formulas' own. The group loop then draws, rows side by side, every span
+// are held 16 or 32 at a time, and the span-start loop (span_starts.h) steps
+// their running values side by side and works out, at every span start, the
+// texel and the set-up's quotients and steps wherever it can prove them the
+// formulas' own. The group loop then draws, rows side by side, every span
 // with a column in the frame (cut by the frame's edges or the row's end as
 // well) whose set-up it was given or could prove and whose sums keep to the
 // affine bound: nothing of those raises. The rest of each row is drawn alone,
@@ -303,9 +303,9 @@ private:
 };
 
 // Rows whose running sums cannot overflow in the frame, held until there are
-// the loops' startRows of them: the span-start loop then gives all their span starts
-// at once, the group loop draws their full spans side by side, and each row
-// is finished in turn as TSubdividedRow draws it.
+// startRows_ of them: the span-start loop then gives all their span starts at
+// once, the group loop draws their full spans side by side, and each row is
+// finished in turn as TSubdividedRow draws it.
 class TSubdividedRows {
 public:
     TSubdividedRows(const TFillLoops& loops, int64_t spanLength, TSpanGroupsByLength<2>& affine)
@@ -315,7 +315,11 @@ public:
           startRows_(spanLength < kWideStartColumns ? kMinStartRows : loops.startRows),
           length_(spanLength),
           spanCount_(spanLength),
-          affine_(affine) {}
+          affine_(affine) {
+        // (The row arrays below hold kMaxStartRows; every loop takes kMinStartRows.)
+        if (startRows_ < kMinStartRows || startRows_ > kMaxStartRows || startRows_ % kMinStartRows != 0)
+            throw std::logic_error("The span-start loop takes an unexpected number of rows");
+    }
 
     // Whether rows are held: rows with longer spans than this are each drawn
     // alone, their values carried by each row's own exact fast-forward
@@ -329,10 +333,11 @@ public:
     static constexpr int64_t kMostSteppedColumns = 1024;
 
     // The shortest spans held the loops' startRows at a time (32 with
-    // AVX-512), shorter ones kMinStartRows: the span-start loop's results, seven
-    // floats a row at every start, outgrow the caches, and N = 2 took 4.9
-    // times the affine pass with 32 rows against 3.7 with sixteen (AVX-512,
-    // make subdivided-table); from N = 8 on, 32 are as quick or quicker.
+    // AVX-512), shorter ones kMinStartRows: the span-start loop's results,
+    // seven floats a row at every start, outgrow the caches, and N = 2 took
+    // 4.9 times the affine pass with 32 rows against 3.7 with sixteen
+    // (AVX-512, make subdivided-table); from N = 8 on, 32 are as quick or
+    // quicker.
     static constexpr int64_t kWideStartColumns = 8;
 
     bool Holds() const { return startLoop_ != nullptr; }

@@ -33,9 +33,9 @@ inline constexpr int kMinStartRows = 16;
 // finite), -1 for a texel.
 struct TSpanStartLanes {
     // In: N, the factor StoredReciprocal(N) of a full span's steps, how many
-    // starts to give (the most any row needs), the rows side by side (the
-    // loop's TFillLoops::startRows), and each row's running values at s_0 and
-    // their steps (rows not used: anything finite).
+    // starts to give (the most any row needs), the rows side by side
+    // (kMinStartRows or the loop's TFillLoops::startRows), and each row's
+    // running values at s_0 and their steps (rows not used: anything finite).
     int64_t length;
     float reciprocal;
     int64_t starts;
