@@ -577,6 +577,25 @@ inline constexpr int64_t kClosedFormColumns = 32;
 // two binades measured as three.
 inline constexpr int kClosedFormPieces = 3;
 
+// x and y after `count` more rounded additions of their steps (1 <= count
+// <= kMostSteppedColumns, an exact float): by the closed form across
+// binades where every lane of both has it, else by the walk over binades.
+template <class DF, class V = hn::Vec<DF>>
+HWY_INLINE void RepeatAddPairExactly(DF df, V& x, V dx, V& y, V dy, int64_t count) {
+    hn::Mask<DF> px, py;
+    const auto n = hn::Set(df, static_cast<float>(count));
+    const auto xN = RepeatAddLanesAcross<kClosedFormPieces>(df, x, dx, n, px);
+    const auto yN = RepeatAddLanesAcross<kClosedFormPieces>(df, y, dy, n, py);
+    if (hn::AllTrue(df, hn::And(px, py))) {
+        x = xN;
+        y = yN;
+        return;
+    }
+    const auto counts = hn::Set(hn::RebindToSigned<DF>(), static_cast<int32_t>(count));
+    x = RepeatAddLanesExactly(df, x, dx, counts);
+    y = RepeatAddLanesExactly(df, y, dy, counts);
+}
+
 // The shortest spans whose running values the span-start loop carries from
 // start to start by the walk over binades (RepeatAddLanesExactly) where the
 // closed form fails, and the fewest columns left of the frame the group loop
@@ -703,10 +722,8 @@ template <class DF>
 void StepSpanStarts(DF df, TSpanStartLanes& lanes) {
     constexpr size_t kLanes = hn::MaxLanes(df);
     const size_t rows = static_cast<size_t>(lanes.rows);  // a multiple of 2 kLanes
-    const hn::RebindToSigned<decltype(df)> dc;
     const int64_t n = lanes.length;
     const auto count = hn::Set(df, static_cast<float>(n));
-    const auto counts = hn::Set(dc, static_cast<int32_t>(n));  // N < 2^31 (an int32 span length)
     const bool closedForm = n >= kClosedFormColumns;
     for (size_t b = 0; b < rows; b += 2 * kLanes) {
         bool tryClosed = closedForm;
@@ -753,21 +770,9 @@ void StepSpanStarts(DF df, TSpanStartLanes& lanes) {
                 }
             }
             if (n >= kWalkedStartColumns) {
-                const auto across = [&](auto& x, auto dx, auto& y, auto dy) HWY_ATTR {
-                    hn::Mask<decltype(df)> px, py;
-                    const auto xN = RepeatAddLanesAcross<kClosedFormPieces>(df, x, dx, count, px);
-                    const auto yN = RepeatAddLanesAcross<kClosedFormPieces>(df, y, dy, count, py);
-                    if (hn::AllTrue(df, hn::And(px, py))) {
-                        x = xN;
-                        y = yN;
-                    } else {
-                        x = RepeatAddLanesExactly(df, x, dx, counts);
-                        y = RepeatAddLanesExactly(df, y, dy, counts);
-                    }
-                };
-                across(uz, duz, uzc, duzc);
-                across(vz, dvz, vzc, dvzc);
-                across(iz, diz, izc, dizc);
+                RepeatAddPairExactly(df, uz, duz, uzc, duzc, n);
+                RepeatAddPairExactly(df, vz, dvz, vzc, dvzc, n);
+                RepeatAddPairExactly(df, iz, diz, izc, dizc, n);
                 continue;
             }
             tryClosed = !tryClosed && closedForm;
@@ -1000,19 +1005,7 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
         // 59 µs with AVX2 (the pass bench, medians of three runs), whose
         // groups of four rows skip twice as often as AVX-512's eight.
         if (k0 - 1 >= kWalkedSkippedColumns) {
-            hn::Mask<decltype(df)> pu, pv;
-            const auto count = hn::Set(df, static_cast<float>(k0 - 1));  // below N, at most 1024: exact
-            const auto uN = RepeatAddLanesAcross<kClosedFormPieces>(df, u, du, count, pu);
-            const auto vN = RepeatAddLanesAcross<kClosedFormPieces>(df, v, dv, count, pv);
-            if (hn::AllTrue(df, hn::And(pu, pv))) {
-                u = uN;
-                v = vN;
-            } else {
-                const hn::RebindToSigned<decltype(df)> dc;
-                const auto skipped = hn::Set(dc, static_cast<int32_t>(k0 - 1));
-                u = RepeatAddLanesExactly(df, u, du, skipped);
-                v = RepeatAddLanesExactly(df, v, dv, skipped);
-            }
+            RepeatAddPairExactly(df, u, du, v, dv, k0 - 1);  // k0 < N <= kMostSteppedColumns
         } else {
             for (int64_t k = 1; k < k0; ++k) {
                 u = hn::Add(u, du);
