@@ -580,8 +580,11 @@ inline constexpr int kClosedFormPieces = 3;
 // x and y after `count` more rounded additions of their steps (1 <= count
 // <= kMostSteppedColumns, an exact float): by the closed form across
 // binades where every lane of both has it, else by the walk over binades.
+// Not inlined: in the group loop, which takes it once a span at most, its
+// code inline made the pass at N = 16 a tenth slower with AVX2 (the pass
+// bench, default view: 36 against 33 µs), though N = 16 never takes it.
 template <class DF, class V = hn::Vec<DF>>
-HWY_INLINE void RepeatAddPairExactly(DF df, V& x, V dx, V& y, V dy, int64_t count) {
+HWY_NOINLINE void RepeatAddPairExactly(DF df, V& x, V dx, V& y, V dy, int64_t count) {
     hn::Mask<DF> px, py;
     const auto n = hn::Set(df, static_cast<float>(count));
     const auto xN = RepeatAddLanesAcross<kClosedFormPieces>(df, x, dx, n, px);
