@@ -1052,10 +1052,10 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
 // The most rows the span-start loop steps side by side: two float vectors,
 // sixteen rows at least. AVX-512 steps 32, two vectors of sixteen: six
 // chains of additions as wide as its adders, where sixteen rows in one
-// vector each made three, each addition waiting for the one before, and the
-// pass at N = 64 took a twentieth less (the pass bench, default view: 25.2
-// against 26.5 µs). AVX2 is no quicker with 32 (a few per cent slower), and
-// keeps sixteen. (Short spans are held kMinStartRows at a time everywhere:
+// vector each made three, each addition waiting for the one before: at the
+// default corners, 20000 passes of texmap-render took 0.965 of the time at
+// N = 64 and 0.98 at N = 16 (whole-process timings, medians of nine pairs).
+// AVX2 is no quicker with 32 (a few per cent slower), and keeps sixteen. (Short spans are held kMinStartRows at a time everywhere:
 // TSubdividedRows.)
 constexpr int StartRows() {
     return std::max(kMinStartRows, 2 * static_cast<int>(hn::MaxLanes(hn::CappedTag<float, kMaxStartRows / 2>())));
