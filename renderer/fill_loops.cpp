@@ -1055,8 +1055,8 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
 // vector each made three, each addition waiting for the one before: at the
 // default corners, 20000 passes of texmap-render took 0.965 of the time at
 // N = 64 and 0.98 at N = 16 (whole-process timings, medians of nine pairs).
-// AVX2 is no quicker with 32 (a few per cent slower), and keeps sixteen. (Short spans are held kMinStartRows at a time everywhere:
-// TSubdividedRows.)
+// AVX2 is no quicker with 32 (a few per cent slower), and keeps sixteen.
+// (Short spans are held kMinStartRows at a time everywhere: TSubdividedRows.)
 constexpr int StartRows() {
     return std::max(kMinStartRows, 2 * static_cast<int>(hn::MaxLanes(hn::CappedTag<float, kMaxStartRows / 2>())));
 }
