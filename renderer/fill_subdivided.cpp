@@ -519,7 +519,8 @@ private:
                     // A full span past the frame's end: the filler checks the
                     // running values at its end, which the row's bound does not
                     // reach; where one is infinite, the span is the filler's.
-                    const size_t at = static_cast<size_t>(to) * static_cast<size_t>(lanes.rows) + static_cast<size_t>(r);
+                    const size_t at =
+                        static_cast<size_t>(to) * static_cast<size_t>(lanes.rows) + static_cast<size_t>(r);
                     if (std::isinf(lanes.running[0][at]) || std::isinf(lanes.running[1][at]) ||
                         std::isinf(lanes.running[2][at]))
                         --to;
