@@ -659,7 +659,7 @@ void DecideSpanStarts(TSpanStartLanes& lanes) {
     for (int64_t j = 0; j < lanes.starts; ++j) {
         bool stepsUndecided = false;  // of the spans from start j - 1
         for (size_t h = 0; h < rows; h += kLanes) {
-            const size_t at = static_cast<size_t>(j) * rows + h;
+            const size_t at = lanes.At(j, h);
             const auto uz = hn::LoadU(df, lanes.running[0] + at), vz = hn::LoadU(df, lanes.running[1] + at),
                        iz = hn::LoadU(df, lanes.running[2] + at);
             // The texel in doubles, each half of the rows in turn.
@@ -679,7 +679,7 @@ void DecideSpanStarts(TSpanStartLanes& lanes) {
             hn::StoreU(v, df, lanes.quotients[1] + at);
             if (j == 0) continue;
             // The span from start j - 1 to here: (uR - uL) × r, NaN where an end is.
-            const size_t before = at - rows;
+            const size_t before = lanes.At(j - 1, h);
             const auto uL = hn::LoadU(df, lanes.quotients[0] + before);
             const auto vL = hn::LoadU(df, lanes.quotients[1] + before);
             hn::Vec<decltype(df)> du, dv;
@@ -727,6 +727,7 @@ void StepSpanStarts(DF df, TSpanStartLanes& lanes) {
     const size_t rows = static_cast<size_t>(lanes.rows);  // a multiple of 2 kLanes
     const int64_t n = lanes.length;
     const auto count = hn::Set(df, static_cast<float>(n));
+    const bool walked = n >= kWalkedStartColumns;
     const bool closedForm = n >= kClosedFormColumns;
     for (size_t b = 0; b < rows; b += 2 * kLanes) {
         bool tryClosed = closedForm;
@@ -740,7 +741,7 @@ void StepSpanStarts(DF df, TSpanStartLanes& lanes) {
         const auto duzc = hn::LoadU(df, lanes.steps[0] + c), dvzc = hn::LoadU(df, lanes.steps[1] + c),
                    dizc = hn::LoadU(df, lanes.steps[2] + c);
         for (int64_t j = 0;; ++j) {
-            const size_t at = static_cast<size_t>(j) * rows;
+            const size_t at = lanes.At(j, 0);
             hn::StoreU(uz, df, lanes.running[0] + at + b);
             hn::StoreU(vz, df, lanes.running[1] + at + b);
             hn::StoreU(iz, df, lanes.running[2] + at + b);
@@ -748,13 +749,19 @@ void StepSpanStarts(DF df, TSpanStartLanes& lanes) {
             hn::StoreU(vzc, df, lanes.running[1] + at + c);
             hn::StoreU(izc, df, lanes.running[2] + at + c);
             if (j + 1 == lanes.starts) break;
-            // The closed form where every lane has it; else N additions, or
-            // for long spans each coordinate's pair of vectors by the closed
+            // Long spans: each coordinate's pair of vectors by the closed
             // form across binades where all its lanes have it, else by the
-            // walk over binades. Rows whose values cross a binade (near 0
-            // they do at almost every start) fail the closed form in one
-            // binade: for the additions, after a failure the next start goes
-            // to them straight away.
+            // walk over binades.
+            if (walked) {
+                RepeatAddPairExactly(df, uz, duz, uzc, duzc, n);
+                RepeatAddPairExactly(df, vz, dvz, vzc, dvzc, n);
+                RepeatAddPairExactly(df, iz, diz, izc, dizc, n);
+                continue;
+            }
+            // Else the closed form in one binade where every lane has it,
+            // else N additions. Rows whose values cross a binade (near 0
+            // they do at almost every start) fail its tests: after a failure
+            // the next start goes to the additions straight away.
             if (tryClosed) {
                 hn::Mask<decltype(df)> p0, p1, p2, p3, p4, p5;
                 const auto uzN = RepeatAddLanes(df, uz, duz, count, p0), vzN = RepeatAddLanes(df, vz, dvz, count, p1),
@@ -771,12 +778,6 @@ void StepSpanStarts(DF df, TSpanStartLanes& lanes) {
                     izc = izcN;
                     continue;
                 }
-            }
-            if (n >= kWalkedStartColumns) {
-                RepeatAddPairExactly(df, uz, duz, uzc, duzc, n);
-                RepeatAddPairExactly(df, vz, dvz, vzc, dvzc, n);
-                RepeatAddPairExactly(df, iz, diz, izc, dizc, n);
-                continue;
             }
             tryClosed = !tryClosed && closedForm;
             for (int64_t k = 0; k < n; ++k) {
@@ -914,7 +915,7 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
     };
     stopAt(0, group.to[0]);
     for (int64_t j = 0; j < to;) {
-        const size_t at = static_cast<size_t>(j) * static_cast<size_t>(lanes.rows) + static_cast<size_t>(group.lane);
+        const size_t at = lanes.At(j, static_cast<size_t>(group.lane));
         const bool whole = j >= bodyLo && j < bodyHi;
         // Each lane's columns k = lo .. hi of the span (k = 0 its start) in
         // the frame; columns k0 .. kc, which every row with span j has, are

@@ -159,9 +159,7 @@ public:
 
 private:
     static constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-    size_t At(int64_t j) const {
-        return static_cast<size_t>(j) * static_cast<size_t>(lanes_->rows) + static_cast<size_t>(lane_);
-    }
+    size_t At(int64_t j) const { return lanes_->At(j, static_cast<size_t>(lane_)); }
 
     const TSpanStartLanes* lanes_ = nullptr;
     int lane_ = 0;
@@ -449,19 +447,19 @@ private:
     // set_up_formulas.h), its float finite. TGivenStarts::SpanStep would
     // evaluate the same formula in its place, so the float is the same.
     void SettleSpanSteps(TSpanStartLanes& lanes, const int64_t (&counts)[kMaxStartRows], int rows) const {
-        const size_t stride = static_cast<size_t>(lanes.rows);
         // Start by start, so that a start with every step decided is passed over once for all its rows.
         for (int64_t j = 0; j + 1 < lanes.starts; ++j) {
             if (lanes.undecidedSteps[j] == 0) [[likely]]
                 continue;
             for (int r = 0; r < rows; ++r) {
                 if (j + 1 >= counts[r]) continue;
-                const size_t at = static_cast<size_t>(j) * stride + static_cast<size_t>(r);
+                const size_t at = lanes.At(j, static_cast<size_t>(r));
                 for (int c = 0; c < 2; ++c) {
                     float& step = lanes.spanSteps[c][at];
                     if (!std::isnan(step)) [[likely]]
                         continue;
-                    const float left = lanes.quotients[c][at], right = lanes.quotients[c][at + stride];
+                    const float left = lanes.quotients[c][at],
+                                right = lanes.quotients[c][lanes.At(j + 1, static_cast<size_t>(r))];
                     if (std::isnan(left) || std::isnan(right)) continue;
                     const double q = (double{right} - double{left}) * double{lanes.reciprocal};
                     if (std::fabs(q) < 0x1p126) step = StoredDifferenceTimes(right, left, lanes.reciprocal);
@@ -519,8 +517,7 @@ private:
                     // A full span past the frame's end: the filler checks the
                     // running values at its end, which the row's bound does not
                     // reach; where one is infinite, the span is the filler's.
-                    const size_t at =
-                        static_cast<size_t>(to) * static_cast<size_t>(lanes.rows) + static_cast<size_t>(r);
+                    const size_t at = lanes.At(to, static_cast<size_t>(r));
                     if (std::isinf(lanes.running[0][at]) || std::isinf(lanes.running[1][at]) ||
                         std::isinf(lanes.running[2][at]))
                         --to;

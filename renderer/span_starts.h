@@ -51,6 +51,9 @@ struct TSpanStartLanes {
                           // v (undecided where an end is)
     int32_t* texels;      // the texel of the perspective pixel at s_j, as an index into the texture's colours
     uint8_t* undecidedSteps;  // for j < starts - 1: 0 where no row's spanSteps from s_j is undecided
+
+    // Where row r's start j lies in each of the arrays (start j + 1: rows further).
+    size_t At(int64_t j, size_t r) const { return static_cast<size_t>(j) * static_cast<size_t>(rows) + r; }
 };
 
 // Rows lane .. lane + k - 1 of a TSpanStartLanes (k the affine group's
