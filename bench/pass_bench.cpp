@@ -76,10 +76,11 @@ const TPassCase kCases[] = {
     {"extreme-slant", {-214748344, 214748350, 1, 214748344, 100, 3, 1000, -214748350, 1, -300, -200, 7}, false},
 };
 
-// The modes timed: the two whole-row ones and the subdivided one at three
-// span lengths: the one a 1990s renderer would choose, a long one, and one
+// The modes timed: the two whole-row ones and the subdivided one at four
+// span lengths: the one a 1990s renderer would choose, a long one, one
 // longer than the default view's rows, whose span starts on the larger
-// polygons lie left of and past the frame.
+// polygons lie left of and past the frame, and the longest the front ends
+// take (whole rows, which the filler draws row by row).
 struct TModeCase {
     const char* name;
     TRenderMode mode;
@@ -92,6 +93,7 @@ const TModeCase kModes[] = {
     {"subdivided-16", rmSubdivided, 16},
     {"subdivided-64", rmSubdivided, 64},
     {"subdivided-1024", rmSubdivided, 1024},
+    {"subdivided-16384", rmSubdivided, 16384},
 };
 
 TScanLine gReferenceTable[kMaxViewHeight];

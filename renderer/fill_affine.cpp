@@ -11,8 +11,6 @@ namespace texmap {
 
 namespace {
 
-using TGivenAffineSetUps = TGivenRowSetUps<TAffineRowSetup, AffineRowSetup>;
-
 // One row: u and v at its left end and the steps (row_setup.h; from the
 // set-up loop where it decided them), then the shared row skeleton.
 void DrawAffineRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,

@@ -40,6 +40,7 @@ const TFillLoops* Loops() {
                                   nullptr,
                                   nullptr,
                                   nullptr,
+                                  nullptr,
                                   nullptr};
     return &loops;
 }
@@ -440,6 +441,41 @@ void DrawPerspectiveGroup(TSpan<3>* spans) {
     lanes.Unpack(k, spans);
 }
 
+// The texels of perspective pixels from their running values u/z, v/z and
+// 1/z, as DrawPerspectiveGroup decides them, and near 0 as well, where many
+// rows start (step 8 of texel_products.h): indices into the texture's
+// colours where every lane is decided, else -1 in every lane.
+template <class DD, class VF = hn::Vec<hn::Rebind<float, DD>>>
+HWY_INLINE hn::Vec<hn::Rebind<int32_t, DD>> PerspectiveTexelsOrNone(DD dd, VF uz, VF vz, VF iz) {
+    const hn::Rebind<int32_t, DD> di;
+    const auto scale = hn::Div(hn::Set(dd, 127.0), hn::PromoteTo(dd, iz));
+    hn::Vec<decltype(di)> tu, tv;
+    const bool decided =
+        DecideTruncations<true>(dd, hn::Mul(hn::PromoteTo(dd, uz), scale), hn::Mul(hn::PromoteTo(dd, vz), scale), tu, tv);
+    return decided ? TexelIndices(di, tu, tv) : hn::Set(di, -1);
+}
+
+// TFillLoops::firstStartTexels: each row's texel at its left ends, a group
+// of rows at a time. Rows that hold no span, and those past the count, take
+// 0, 0, 1 (a decided texel that no filler reads).
+void FirstStartTexels(TRowSetUpLanes& lanes) {
+    const TGroupDoubles dd;
+    const hn::Rebind<float, TGroupDoubles> df;
+    constexpr size_t kLanes = hn::MaxLanes(dd);
+    static_assert(kSetUpRows % kLanes == 0);
+    alignas(64) float uz[kSetUpRows], vz[kSetUpRows], iz[kSetUpRows];
+    for (int r = 0; r < kSetUpRows; ++r) {
+        const bool held = r < lanes.count && HoldsSpan(lanes.rows[r]);
+        uz[r] = held ? lanes.rows[r].LeftUZ : 0.0f;
+        vz[r] = held ? lanes.rows[r].LeftVZ : 0.0f;
+        iz[r] = held ? lanes.rows[r].LeftIZ : 1.0f;
+    }
+    for (size_t b = 0; b < static_cast<size_t>(lanes.count); b += kLanes) {
+        const auto texels = PerspectiveTexelsOrNone(dd, hn::Load(df, uz + b), hn::Load(df, vz + b), hn::Load(df, iz + b));
+        hn::Store(hn::ConvertTo(df, texels), df, lanes.values[0] + b);  // below 2^14: exact
+    }
+}
+
 #if HWY_TARGET != HWY_WASM
 
 // The binade of a value a >= 0 (a sign bit aside) and the first addition of
@@ -651,11 +687,9 @@ void DecideSpanStarts(TSpanStartLanes& lanes) {
     const hn::Rebind<int32_t, decltype(dd)> di;
     constexpr size_t kLanes = hn::MaxLanes(df), kHalf = hn::MaxLanes(dh);
     const size_t rows = static_cast<size_t>(lanes.rows);  // a multiple of kLanes
-    const auto k127 = hn::Set(dd, 127.0);
     const auto r = hn::Set(dd, double{lanes.reciprocal});
     const auto rF = hn::Set(df, lanes.reciprocal);
     const bool powerOfTwo = std::has_single_bit(static_cast<uint64_t>(lanes.length));
-    const auto undecided = hn::Set(di, -1);
     for (int64_t j = 0; j < lanes.starts; ++j) {
         bool stepsUndecided = false;  // of the spans from start j - 1
         for (size_t h = 0; h < rows; h += kLanes) {
@@ -667,11 +701,7 @@ void DecideSpanStarts(TSpanStartLanes& lanes) {
                 const auto izH = half == 0 ? hn::LowerHalf(dh, iz) : hn::UpperHalf(dh, iz);
                 const auto uzH = half == 0 ? hn::LowerHalf(dh, uz) : hn::UpperHalf(dh, uz);
                 const auto vzH = half == 0 ? hn::LowerHalf(dh, vz) : hn::UpperHalf(dh, vz);
-                const auto scale = hn::Div(k127, hn::PromoteTo(dd, izH));
-                hn::Vec<decltype(di)> tu, tv;
-                const bool decided = DecideTruncations<true>(dd, hn::Mul(hn::PromoteTo(dd, uzH), scale),
-                                                             hn::Mul(hn::PromoteTo(dd, vzH), scale), tu, tv);
-                hn::StoreU(decided ? TexelIndices(di, tu, tv) : undecided, di, lanes.texels + at + half * kHalf);
+                hn::StoreU(PerspectiveTexelsOrNone(dd, uzH, vzH, izH), di, lanes.texels + at + half * kHalf);
             }
             const auto u = StoredQuotientsOrNaN(df, uz, iz);
             const auto v = StoredQuotientsOrNaN(df, vz, iz);
@@ -1070,9 +1100,9 @@ const TFillLoops* Loops() {
                                   {DrawAffineSpan, DrawAffineGroup, kRows},
                                   {DrawPerspectiveSpan, DrawPerspectiveGroup, kRows},
 #if HWY_TARGET != HWY_WASM
-                                  DrawSpanStarts, DrawSpanStartGroup, AffineSetUps, PerspectiveSetUps,
+                                  DrawSpanStarts, DrawSpanStartGroup, AffineSetUps, PerspectiveSetUps, FirstStartTexels,
 #else
-                                  nullptr, nullptr, AffineSetUps, PerspectiveSetUps,
+                                  nullptr, nullptr, AffineSetUps, PerspectiveSetUps, FirstStartTexels,
 #endif
                                   StartRows()};
     return &loops;
@@ -1104,6 +1134,7 @@ TFillLoops RowByRow(const TFillLoops& loops) {
     alone.spanStartGroup = nullptr;
     alone.affineSetUps = nullptr;
     alone.perspectiveSetUps = nullptr;
+    alone.firstStartTexels = nullptr;
     return alone;
 }
 

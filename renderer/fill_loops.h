@@ -24,6 +24,11 @@ struct TFillLoops {
     // row evaluates its own.
     void (*affineSetUps)(TRowSetUpLanes&);
     void (*perspectiveSetUps)(TRowSetUpLanes&);
+    // The texel of the perspective pixel at each row's left end (the
+    // subdivided filler's first span start), in the same lanes: an index
+    // into the texture's colours as a whole float where the loop decided it,
+    // -1 where the column loop must; null: the column loop, row by row.
+    void (*firstStartTexels)(TRowSetUpLanes&);
     // The most rows spanStarts takes side by side (TSpanStartLanes::rows: this
     // or kMinStartRows, which every loop takes).
     int startRows = kMinStartRows;

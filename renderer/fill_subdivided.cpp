@@ -39,11 +39,14 @@
 // texel boundary; every span start's pixel is the perspective frame's.
 //
 // How it is drawn: N = 1 by the perspective filler itself (that is its
-// definition, above). Otherwise rows whose sums cannot overflow in the frame
-// are held 16 or 32 at a time, and the span-start loop (span_starts.h) steps
-// their running values side by side and works out, at every span start, the
-// texel and the set-up's quotients and steps wherever it can prove them the
-// formulas' own. The group loop then draws, rows side by side, every span
+// definition, above). Where N is longer than the rows are held for, each row
+// is drawn alone, and a row of one span (n < N) takes its set-up and its
+// first texel from the set-up loops, many rows at a time. Otherwise rows
+// whose sums cannot overflow in the frame are held 16 or 32 at a time, and
+// the span-start loop (span_starts.h) steps their running values side by
+// side and works out, at every span start, the texel and the set-up's
+// quotients and steps wherever it can prove them the formulas' own. The
+// group loop then draws, rows side by side, every span
 // with a column in the frame (cut by the frame's edges or the row's end as
 // well) whose set-up it was given or could prove and whose sums keep to the
 // affine bound: nothing of those raises. The rest of each row is drawn alone,
@@ -166,6 +169,13 @@ private:
     int64_t count_ = 0;
 };
 
+// What the set-up loops give the rows drawn as one span, asked for row
+// after row.
+struct TOneSpanRows {
+    TGivenAffineSetUps setUps;
+    TGivenFirstStartTexels texels;
+};
+
 // One row of the subdivided filler, from the span the row skeleton made of
 // its columns in the frame (the running values at span.x). The affine
 // columns of each span form a span of the affine filler's own, independent
@@ -177,8 +187,11 @@ private:
 // has them.
 class TSubdividedRow {
 public:
-    TSubdividedRow(const TScanLine& row, int64_t spanLength, TSpanGroupsByLength<2>& affine)
-        : row_(row), length_(spanLength), affine_(affine) {}
+    // oneSpan: what the set-up loops give a row that is a single span (none:
+    // the formulas and the column loop, here).
+    TSubdividedRow(const TScanLine& row, int64_t spanLength, TSpanGroupsByLength<2>& affine,
+                   TOneSpanRows* oneSpan = nullptr)
+        : row_(row), length_(spanLength), affine_(affine), oneSpan_(oneSpan) {}
 
     // Whether nothing is left of a row after its spans 0 .. from - 1 (from
     // > 0), drawn side by side: they reached the frame's end or the row's
@@ -203,25 +216,14 @@ public:
             if (!given.Running(j, at)) throw std::logic_error("A subdivided row resumed at a start not given");
         }
         const float(&steps)[3] = frameSpan.steps;
-        const TColor* texels = &(*frameSpan.texture)[0][0];
         bool haveStart = false;  // uL and vL of the span at s, kept from the last span's uR and vR
         float uL = 0, vL = 0;
         float rFull = 0;
         bool haveFull = false;
-
         for (;;) {
             if (s >= first) {
-                // The span start: a perspective column, its texel decided with
-                // others' in the span-start loop, or drawn by the perspective
-                // filler's column loop (one column is too short for its vectors).
-                const int32_t texel = given.Texel(j);
-                if (texel >= 0) {
-                    frameSpan.pixels[s] = texels[texel];
-                } else {
-                    TSpan<3> start{frameSpan.pixels, frameSpan.texture, s, s, {at[0], at[1], at[2]},
-                                   {steps[0], steps[1], steps[2]}};
-                    DrawPerspectiveColumns<kChecked>(start);
-                }
+                // The span start's texel decided with others' in the span-start loop, if it was.
+                DrawStart<kChecked>(frameSpan, s, at, given.Texel(j));
             }
             const bool full = right - s >= length_;
             const int64_t end = full ? s + length_ : right;
@@ -266,23 +268,7 @@ public:
                 du = StoredDifferenceTimes(uR, uL, r);
                 dv = StoredDifferenceTimes(vR, vL, r);
             }
-
-            // The affine columns in the frame, from uL and vL at s.
-            TSpan<2> between{frameSpan.pixels, frameSpan.texture, std::max(s + 1, first), std::min(spanLast, last),
-                             {uL, vL}, {du, dv}};
-            if (between.x == s + 1) {
-                between.values[0] = AddStored(uL, du);
-                between.values[1] = AddStored(vL, dv);
-            } else {
-                SkipColumns(between.values, between.steps, static_cast<uint64_t>(between.x - s));
-            }
-            const uint64_t additions = static_cast<uint64_t>(between.last - between.x) + 1;
-            if (SumsStayBelow(between, additions, kAffineBound)) {
-                affine_.Add(between);
-            } else {
-                affine_.Flush();
-                DrawAffineColumns<true>(between);
-            }
+            DrawAffineColumnsAfter(frameSpan, s, std::min(spanLast, last), uL, vL, du, dv);
 
             if (!full || end > last) return;
             std::copy(next, next + 3, at);
@@ -294,10 +280,68 @@ public:
         }
     }
 
+    // A row that is one span, from XLeft to XRight (n < N), whose sums
+    // cannot overflow in the frame (the row skeleton's unchecked span):
+    // Draw<false> for that span, with the set-up loops' values. Its set-up
+    // is the affine filler's of the whole row, the same formulas of the same
+    // floats in the same order (the running values at XLeft are the row's
+    // left ends, and L = n), and its start's texel the perspective filler's
+    // at the left ends; the loops give both for many rows at once where they
+    // decide them, which spares a row alone the formulas' own evaluation.
+    void DrawOneSpan(const TSpan<3>& frameSpan) {
+        const int64_t s = row_.XLeft;  // frameSpan.x: the row skeleton cuts at no other start
+        const int64_t last = frameSpan.last;
+        if (s >= FirstInFrame(frameSpan)) {
+            const float at[3] = {frameSpan.values[0], frameSpan.values[1], frameSpan.values[2]};
+            DrawStart<false>(frameSpan, s, at, static_cast<int32_t>(oneSpan_->texels.Get(row_).index));
+        }
+        if (s >= last) return;  // no affine column in the frame (XRight > s: n >= 1)
+        const TAffineRowSetup setup = oneSpan_->setUps.Get(row_);
+        DrawAffineColumnsAfter(frameSpan, s, std::min<int64_t>(row_.XRight, last), setup.u, setup.v, setup.du,
+                               setup.dv);
+    }
+
 private:
+    // The perspective pixel of the span start s in the frame (the running
+    // values there: at), from its texel where it was decided (>= 0), else by
+    // the perspective filler's column loop (one column is too short for its
+    // vectors).
+    template <bool kChecked>
+    static void DrawStart(const TSpan<3>& frameSpan, int64_t s, const float (&at)[3], int32_t texel) {
+        if (texel >= 0) {
+            frameSpan.pixels[s] = (&(*frameSpan.texture)[0][0])[texel];
+            return;
+        }
+        TSpan<3> start{frameSpan.pixels, frameSpan.texture, s, s, {at[0], at[1], at[2]},
+                       {frameSpan.steps[0], frameSpan.steps[1], frameSpan.steps[2]}};
+        DrawPerspectiveColumns<kChecked>(start);
+    }
+
+    // The affine columns of the span from s in the frame, up to `to` (its
+    // last affine column, or the frame's last column), from uL and vL at s.
+    void DrawAffineColumnsAfter(const TSpan<3>& frameSpan, int64_t s, int64_t to, float uL, float vL, float du,
+                                float dv) {
+        TSpan<2> between{frameSpan.pixels, frameSpan.texture, std::max(s + 1, FirstInFrame(frameSpan)), to,
+                         {uL, vL}, {du, dv}};
+        if (between.x == s + 1) {
+            between.values[0] = AddStored(uL, du);
+            between.values[1] = AddStored(vL, dv);
+        } else {
+            SkipColumns(between.values, between.steps, static_cast<uint64_t>(between.x - s));
+        }
+        const uint64_t additions = static_cast<uint64_t>(between.last - between.x) + 1;
+        if (SumsStayBelow(between, additions, kAffineBound)) {
+            affine_.Add(between);
+        } else {
+            affine_.Flush();
+            DrawAffineColumns<true>(between);
+        }
+    }
+
     const TScanLine& row_;
     const int64_t length_;
     TSpanGroupsByLength<2>& affine_;
+    TOneSpanRows* const oneSpan_;
 };
 
 // Rows whose running sums cannot overflow in the frame, held until there are
@@ -556,18 +600,22 @@ private:
 class TSubdividedRowSpans {
 public:
     TSubdividedRowSpans(const TScanLine& row, int64_t spanLength, TSubdividedRows& rows,
-                        TSpanGroupsByLength<2>& affine)
-        : row_(row), length_(spanLength), rows_(rows), affine_(affine) {}
+                        TSpanGroupsByLength<2>& affine, TOneSpanRows& oneSpan)
+        : row_(row), length_(spanLength), rows_(rows), affine_(affine), oneSpan_(oneSpan) {}
 
     // A span whose running sums cannot overflow.
     void Add(TSpan<3>& span) {
         if (rows_.Holds()) {
             rows_.Hold(row_, span);
-        } else {
-            TSubdividedRow(row_, length_, affine_).Draw<false>(span);
+            return;
         }
-    }
-    void Flush() { rows_.DrawHeld(); }
+        TSubdividedRow row(row_, length_, affine_, &oneSpan_);
+        if (int64_t{row_.XRight} - row_.XLeft < length_) {
+            row.DrawOneSpan(span);
+        } else {
+            row.Draw<false>(span);
+        }
+    }    void Flush() { rows_.DrawHeld(); }
     // Any other.
     void DrawChecked(TSpan<3>& span) { TSubdividedRow(row_, length_, affine_).Draw<true>(span); }
 
@@ -576,14 +624,15 @@ private:
     const int64_t length_;
     TSubdividedRows& rows_;
     TSpanGroupsByLength<2>& affine_;
+    TOneSpanRows& oneSpan_;
 };
 
 void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
-                       int64_t spanLength, TGivenPerspectiveSteps& given, TSubdividedRows& rows,
-                       TSpanGroupsByLength<2>& affine) {
+                       int64_t spanLength, TGivenPerspectiveSteps& given, TOneSpanRows& oneSpan,
+                       TSubdividedRows& rows, TSpanGroupsByLength<2>& affine) {
     // The perspective filler's steps (from the set-up loop where it decided them).
     const TPerspectiveSteps steps = given.Get(row);
-    TSubdividedRowSpans spans(row, spanLength, rows, affine);
+    TSubdividedRowSpans spans(row, spanLength, rows, affine, oneSpan);
     DrawRowSpan<3>(
         row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {steps.duz, steps.dvz, steps.diz}, spans,
         [](const TSpan<3>& span, uint64_t additions) {
@@ -610,8 +659,9 @@ void DrawSubdivided(const TScanLine* table, TRaster& frame, const TTexture& text
     TSpanGroupsByLength<2> affine(loops.affine, int64_t{spanLength} - 1);
     TSubdividedRows rows(loops, spanLength, affine);
     TGivenPerspectiveSteps given(table, frame.Height(), loops.perspectiveSetUps);
+    TOneSpanRows oneSpan{{table, frame.Height(), loops.affineSetUps}, {table, frame.Height(), loops.firstStartTexels}};
     DrawTableRows(table, frame, rows, [&](const TScanLine& row, TColor* pixels, int32_t width, auto&) {
-        DrawSubdividedRow(row, pixels, width, texture, spanLength, given, rows, affine);
+        DrawSubdividedRow(row, pixels, width, texture, spanLength, given, oneSpan, rows, affine);
     });
 }
 

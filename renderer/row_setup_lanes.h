@@ -85,7 +85,20 @@ private:
     TRowSetUpLanes lanes_;
 };
 
-// The perspective filler's steps, which the subdivided filler takes too.
+// The affine filler's row set-ups, which the subdivided filler takes for a
+// row drawn as one span (its set-up is then the row's own, formula for
+// formula), and the perspective filler's steps, which it takes for every row.
+using TGivenAffineSetUps = TGivenRowSetUps<TAffineRowSetup, AffineRowSetup>;
 using TGivenPerspectiveSteps = TGivenRowSetUps<TPerspectiveSteps, PerspectiveRowSteps>;
+
+// The texel of the perspective pixel at a row's left end (TFillLoops::
+// firstStartTexels), which the subdivided filler takes for a row's first
+// span start: an index into the texture's colours, or -1 where the
+// perspective column loop draws the pixel, deciding (and raising) there.
+struct TFirstStartTexel {
+    float index;
+};
+inline TFirstStartTexel FirstStartTexelUndecided(const TScanLine&) { return {-1.0f}; }
+using TGivenFirstStartTexels = TGivenRowSetUps<TFirstStartTexel, FirstStartTexelUndecided>;
 
 }  // namespace texmap

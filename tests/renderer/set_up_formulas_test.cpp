@@ -18,6 +18,8 @@
 #include "row_setup.h"
 #include "row_setup_lanes.h"
 #include "set_up_formulas.h"
+#include "span.h"
+#include "texel_products.h"
 
 namespace texmap::test {
 namespace {
@@ -219,6 +221,35 @@ protected:
         }
     }
 
+    // The texels of the rows' first span starts: each one decided is the
+    // perspective column's at the row's left ends, and a row whose column
+    // raises is never decided.
+    static void ExpectFirstStartTexelsAsColumns(const std::vector<TScanLine>& rows, int& decided) {
+        for (size_t first = 0; first < rows.size(); first += kSetUpRows) {
+            TRowSetUpLanes lanes;
+            lanes.rows = rows.data() + first;
+            lanes.count = static_cast<int>(std::min<size_t>(kSetUpRows, rows.size() - first));
+            ProcessorFillLoops().firstStartTexels(lanes);
+            for (int r = 0; r < lanes.count; ++r) {
+                const TScanLine& row = lanes.rows[r];
+                const float given = lanes.values[0][r];
+                int32_t expected;
+                try {
+                    const TColumnProducts k = PerspectiveColumnProducts(row.LeftUZ, row.LeftVZ, row.LeftIZ);
+                    expected = TexelIndex(k.ku) * kTextureSize + TexelIndex(k.kv);
+                } catch (const EFloatError&) {
+                    EXPECT_EQ(given, -1.0f) << "a row whose first pixel raises, decided: " << first + r;
+                    continue;
+                }
+                if (given == -1.0f) continue;
+                ++decided;
+                EXPECT_EQ(given, static_cast<float>(expected))
+                    << "row " << first + r << std::hexfloat << ": " << row.LeftUZ << " " << row.LeftVZ << " "
+                    << row.LeftIZ;
+            }
+        }
+    }
+
     static void ExpectBothAsFormulas(const std::vector<TScanLine>& rows, int& affine, int& perspective) {
         const TFillLoops& loops = ProcessorFillLoops();
         ExpectRowsAsFormulas<4>(loops.affineSetUps, rows, [](const TScanLine& row, float (&out)[4]) {
@@ -290,11 +321,23 @@ TEST_P(RowSetUpLanesTest, DecideOnlyTheFormulasFloats) {
             rows.push_back({2, left, left + n, anyFloat(), anyFloat(), anyFloat(), anyFloat(), anyFloat(), anyFloat()});
         }
     }
-    int affine = 0, perspective = 0;
+    int affine = 0, perspective = 0, texels = 0;
     ExpectBothAsFormulas(rows, affine, perspective);
+    ExpectFirstStartTexelsAsColumns(rows, texels);
     // Not a test that trivially passes: the ordinary rows are decided.
     EXPECT_GT(affine, 9000);
     EXPECT_GT(perspective, 9000);
+    // The texels too, where the rows' u and v at their left ends lie
+    // inside texels (a vector of rows is decided whole or not at all, and
+    // the rows above start on texel boundaries or at random).
+    std::vector<TScanLine> inside;
+    for (int r = 0; r < 4000; ++r) {
+        const float iz = 0.01f + static_cast<float>(random() % 1000) / 1000.0f;
+        const auto coordinate = [&] { return iz * (static_cast<float>(random() % 4000) + 0.5f) / 127.0f; };
+        inside.push_back({2, 0, 100, coordinate(), coordinate(), iz, 0.0f, 0.0f, 1.0f});
+    }
+    ExpectFirstStartTexelsAsColumns(inside, texels);
+    EXPECT_GT(texels, 3000);
 }
 
 }  // namespace

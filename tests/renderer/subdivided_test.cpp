@@ -195,6 +195,17 @@ TEST_P(SubdividedTest, FailsAsItsTwinsDo) {
         {"u/z past the float range, every column", Row(0, 500, nearTop, 0, top, top, 0, top), 1, kOverflow, 301},
         {"u/z past the float range, every 16", Row(0, 500, nearTop, 0, top, top, 0, top), 16, kOverflow, 289},
         {"u/z past the float range, one span", Row(0, 500, nearTop, 0, top, top, 0, top), 1000, kOverflow, 1},
+        // Spans longer than the longest the rows are held for: a row of one
+        // span is set up as the affine filler sets it up, its first pixel
+        // the perspective filler's.
+        {"LeftIZ 0, one long span", Row(10, 50, 1, 0, 0, 1, 0, 1), 16384, kByZero, 0},
+        {"RightIZ 0, one long span", Row(10, 50, 1, 0, 1, 1, 0, 0), 16384, kByZero, 1},
+        {"u of 2^25, one long span", Row(10, 50, 33554432, 0, 1, 33554432, 0, 1), 16384, kInvalid, 0},
+        // u = 2^25 at the right end: the affine column past 127 u = 2^31
+        // fails (columns 0 .. 20 of the row are drawn), in the frame or
+        // after the columns left of it (30 .. 40).
+        {"u of 2^25 at the right end, one long span", Row(10, 50, 1, 0, 1, 33554432, 0, 1), 16384, kInvalid, 21},
+        {"starting left of the frame, one long span", Row(-30, 50, 1, 0, 1, 33554432, 0, 1), 16384, kInvalid, 11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
