@@ -627,11 +627,38 @@ private:
     TOneSpanRows& oneSpan_;
 };
 
+// Whether a row's perspective steps can be left out: a row of one span
+// drawn alone (TSubdividedRow::DrawOneSpan), 1 <= n < 2^14, whose six ends
+// are finite and below 2^100 in magnitude. Its frame and its errors are
+// those with the steps:
+// 1. The steps raise nothing: |Right - Left| < 2^101 is exact in 64 bits,
+//    the quotient by n >= 1 is below 2^101, and its float is finite, where
+//    StoreFloat raises only for an infinite one; so |Δ| <= 2^101 (rounding
+//    is monotone, 2^101 a float).
+// 2. The row skeleton takes the unchecked span either way: its span starts
+//    at XLeft (the columns left of the frame, fewer than N, round down to
+//    no whole span), so its test is StaysBelow over at most n + 1 <= 2^14
+//    additions from the left ends, which (2^100 + 2^14 2^101) × 1.001 <
+//    2^116, far below the largest float, passes with the steps as with 0.
+// 3. DrawOneSpan reads no running value past XLeft, where they are the
+//    row's left ends (its start's pixel, and its set-up, which is the
+//    affine filler's); the one column the column loop may draw there adds
+//    the steps only after it, unchecked, and those sums are not read.
+// Only where rows are not held: a held row's span starts are stepped.
+bool StepsUnread(const TScanLine& row, int64_t spanLength, const TSubdividedRows& rows) {
+    const int64_t n = int64_t{row.XRight} - row.XLeft;
+    if (rows.Holds() || n < 1 || n >= spanLength || n >= (int64_t{1} << 14)) return false;
+    for (float end : {row.LeftUZ, row.LeftVZ, row.LeftIZ, row.RightUZ, row.RightVZ, row.RightIZ})
+        if (!(std::fabs(end) < 0x1p100f)) return false;  // NaN fails too
+    return true;
+}
+
 void DrawSubdividedRow(const TScanLine& row, TColor* pixels, int32_t width, const TTexture& texture,
                        int64_t spanLength, TGivenPerspectiveSteps& given, TOneSpanRows& oneSpan,
                        TSubdividedRows& rows, TSpanGroupsByLength<2>& affine) {
-    // The perspective filler's steps (from the set-up loop where it decided them).
-    const TPerspectiveSteps steps = given.Get(row);
+    // The perspective filler's steps (from the set-up loop where it decided
+    // them), except where they are provably not read and raise nothing.
+    const TPerspectiveSteps steps = StepsUnread(row, spanLength, rows) ? TPerspectiveSteps{0, 0, 0} : given.Get(row);
     TSubdividedRowSpans spans(row, spanLength, rows, affine, oneSpan);
     DrawRowSpan<3>(
         row, pixels, width, texture, {row.LeftUZ, row.LeftVZ, row.LeftIZ}, {steps.duz, steps.dvz, steps.diz}, spans,

@@ -201,6 +201,7 @@ TEST_P(SubdividedTest, FailsAsItsTwinsDo) {
         {"LeftIZ 0, one long span", Row(10, 50, 1, 0, 0, 1, 0, 1), 16384, kByZero, 0},
         {"RightIZ 0, one long span", Row(10, 50, 1, 0, 1, 1, 0, 0), 16384, kByZero, 1},
         {"u of 2^25, one long span", Row(10, 50, 33554432, 0, 1, 33554432, 0, 1), 16384, kInvalid, 0},
+        {"a step past the float range, one long span", Row(100, 101, -top, 0, 1, top, 0, 1), 16384, kOverflow, 0},
         // u = 2^25 at the right end: the affine column past 127 u = 2^31
         // fails (columns 0 .. 20 of the row are drawn), in the frame or
         // after the columns left of it (30 .. 40).
