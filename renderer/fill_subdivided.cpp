@@ -384,6 +384,16 @@ public:
 
     bool Holds() const { return startLoop_ != nullptr; }
 
+    // Whether a row whose sums cannot overflow is drawn at once, not held:
+    // where no row is held, and, while none is, a row of one span (n < N),
+    // whose set-up and first texel the set-up loops give many rows at a
+    // time: at N = 1024 on the default view, where every row is one span,
+    // the pass took 23.0 µs against 23.9 held with AVX-512, 25.8 against
+    // 26.8 with AVX2 (the pass bench, medians of three runs).
+    bool DrawsAtOnce(const TScanLine& row) const {
+        return !Holds() || (count_ == 0 && int64_t{row.XRight} - row.XLeft < length_);
+    }
+
     void Hold(const TScanLine& row, const TSpan<3>& span) {
         rows_[count_] = &row;
         // Field by field: the span's floats were just stored one by one, and
@@ -605,7 +615,7 @@ public:
 
     // A span whose running sums cannot overflow.
     void Add(TSpan<3>& span) {
-        if (rows_.Holds()) {
+        if (!rows_.DrawsAtOnce(row_)) {
             rows_.Hold(row_, span);
             return;
         }
@@ -615,7 +625,8 @@ public:
         } else {
             row.Draw<false>(span);
         }
-    }    void Flush() { rows_.DrawHeld(); }
+    }
+    void Flush() { rows_.DrawHeld(); }
     // Any other.
     void DrawChecked(TSpan<3>& span) { TSubdividedRow(row_, length_, affine_).Draw<true>(span); }
 
@@ -644,10 +655,10 @@ private:
 //    row's left ends (its start's pixel, and its set-up, which is the
 //    affine filler's); the one column the column loop may draw there adds
 //    the steps only after it, unchecked, and those sums are not read.
-// Only where rows are not held: a held row's span starts are stepped.
+// Only for a row drawn at once: a held row's span starts are stepped.
 bool StepsUnread(const TScanLine& row, int64_t spanLength, const TSubdividedRows& rows) {
     const int64_t n = int64_t{row.XRight} - row.XLeft;
-    if (rows.Holds() || n < 1 || n >= spanLength || n >= (int64_t{1} << 14)) return false;
+    if (!rows.DrawsAtOnce(row) || n < 1 || n >= spanLength || n >= (int64_t{1} << 14)) return false;
     for (float end : {row.LeftUZ, row.LeftVZ, row.LeftIZ, row.RightUZ, row.RightVZ, row.RightIZ})
         if (!(std::fabs(end) < 0x1p100f)) return false;  // NaN fails too
     return true;

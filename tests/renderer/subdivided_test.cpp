@@ -246,6 +246,9 @@ TEST_P(SubdividedTest, ARowFailingAmongRowsDrawnSideBySideLeavesTheFrameOfRowAft
         // Before them: 1/z near 0 at the left end makes u past 2^25 in the
         // affine columns of the span that starts left of the frame.
         {"in its first span", Row(-8, 399, 1, 1e-9f, 1e-8f, 1, 0.5f, 1), {16, 64}, TFloatFault::InvalidOperation},
+        // A row of one span, drawn at once where no row is held before it
+        // (row 0, or every row at N = 1024), else held with the others.
+        {"as a row of one span", Row(10, 40, 1, 0.3f, 1, 1, 0.3f, 0), {64, 1024}, TFloatFault::DivisionByZero},
     };
     for (const auto& c : cases) {
         for (int32_t failing : {0, 5, 7}) {
@@ -253,6 +256,7 @@ TEST_P(SubdividedTest, ARowFailingAmongRowsDrawnSideBySideLeavesTheFrameOfRowAft
                 SCOPED_TRACE(::testing::Message() << "row " << failing << " fails " << c.what << ", span length " << span);
                 ClearScanLines();
                 for (int32_t y = 0; y < 12; ++y) ScanLines[y] = Row(-5 - y, 399, 0, 0, 1, 127, 127 - y, 0.5f);
+                ScanLines[9] = Row(20, 60, 0, 0, 1, 127, 100, 0.5f);  // one span at N = 64, after the failing row
                 ScanLines[failing] = c.row;
                 const TFilled filled = FillFrame(rmSubdivided, span);
                 EXPECT_EQ(filled.fault, c.fault);
