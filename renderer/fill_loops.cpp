@@ -619,10 +619,11 @@ inline constexpr int kClosedFormPieces = 3;
 // Not inlined: in the group loop, which takes it once a span at most, its
 // code inline made the pass at N = 16 a tenth slower with AVX2 (the pass
 // bench, default view: 36 against 33 µs), though N = 16 never takes it.
-template <class DF, class V = hn::Vec<DF>>
-HWY_NOINLINE void RepeatAddPairExactly(DF df, V& x, V dx, V& y, V dy, int64_t count) {
+// counts: each lane's, 0 to kMostSteppedColumns.
+template <class DF, class V = hn::Vec<DF>, class VI = hn::Vec<hn::RebindToSigned<DF>>>
+HWY_NOINLINE void RepeatAddPairExactly(DF df, V& x, V dx, V& y, V dy, VI counts) {
     hn::Mask<DF> px, py;
-    const auto n = hn::Set(df, static_cast<float>(count));
+    const auto n = hn::ConvertTo(df, counts);  // exact: below 2^24
     const auto xN = RepeatAddLanesAcross<kClosedFormPieces>(df, x, dx, n, px);
     const auto yN = RepeatAddLanesAcross<kClosedFormPieces>(df, y, dy, n, py);
     if (hn::AllTrue(df, hn::And(px, py))) {
@@ -630,10 +631,10 @@ HWY_NOINLINE void RepeatAddPairExactly(DF df, V& x, V dx, V& y, V dy, int64_t co
         y = yN;
         return;
     }
-    const auto counts = hn::Set(hn::RebindToSigned<DF>(), static_cast<int32_t>(count));
     x = RepeatAddLanesExactly(df, x, dx, counts);
     y = RepeatAddLanesExactly(df, y, dy, counts);
 }
+
 
 // The shortest spans whose running values the span-start loop carries from
 // start to start by the walk over binades (RepeatAddLanesExactly) where the
@@ -783,9 +784,10 @@ void StepSpanStarts(DF df, TSpanStartLanes& lanes) {
             // form across binades where all its lanes have it, else by the
             // walk over binades.
             if (walked) {
-                RepeatAddPairExactly(df, uz, duz, uzc, duzc, n);
-                RepeatAddPairExactly(df, vz, dvz, vzc, dvzc, n);
-                RepeatAddPairExactly(df, iz, diz, izc, dizc, n);
+                const auto counts = hn::Set(hn::RebindToSigned<DF>(), static_cast<int32_t>(n));
+                RepeatAddPairExactly(df, uz, duz, uzc, duzc, counts);
+                RepeatAddPairExactly(df, vz, dvz, vzc, dvzc, counts);
+                RepeatAddPairExactly(df, iz, diz, izc, dizc, counts);
                 continue;
             }
             // Else the closed form in one binade where every lane has it,
@@ -880,17 +882,15 @@ HWY_INLINE void DrawWholeSpanColumns(int64_t n, VF& u, VF& v, VF du, VF dv, cons
 // its set-up as the subdivided filler sets it up, for the columns
 // DrawAffineGroup draws. Row r's spans are 0 .. to[r] - 1.
 // Most spans are whole in the frame in every lane and none is a row's last:
-// those take the short way, with nothing to work out lane by lane. Any
-// other span j walks, for every row that has it, the columns all of them
-// have in the frame, the first one cut by the frame's left edge included:
-// a lane whose frame columns begin later (a row cut further left) draws
-// those into its scratch columns, and its own go to the frame from there;
-// a lane without span j draws only into its scratch columns. Each row then
-// draws the columns of its span beyond those on its own, from its u and v
-// (the same rounded additions, one column after another), where the frame
-// or, the row's last span, XRight cuts it later than the others. Columns
-// left of the frame in every lane are stepped, not drawn: the same rounded
-// additions SkipColumns carries out at once. A row stops (its `to`
+// those take the short way, with nothing to work out lane by lane. In any
+// other span j (cut by the frame's edges, or a row's last), each lane
+// starts at its own first affine column in the frame, its u and v carried
+// over its columns left of the frame (the same rounded additions
+// SkipColumns carries out at once), and as many columns as every lane has
+// from there are walked side by side; a lane without span j in the frame
+// draws into its scratch columns. Each row then draws the columns of its
+// span beyond those on its own, from its u and v (the same rounded
+// additions, one column after another). A row stops (its `to`
 // lowered) at the first span where its set-up is undecided, its start's
 // texel would raise, or its affine sums fail the bound (the filler's
 // SumsStayBelow, here over all N - 1 additions, which covers the columns
@@ -948,20 +948,28 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
         const size_t at = lanes.At(j, static_cast<size_t>(group.lane));
         const bool whole = j >= bodyLo && j < bodyHi;
         // Each lane's columns k = lo .. hi of the span (k = 0 its start) in
-        // the frame; columns k0 .. kc, which every row with span j has, are
-        // drawn side by side, column k of lane r at rows[r][k - kBegin]
-        // (kBegin: the first affine column drawn, so that no pointer is
-        // taken left of a row's column 0).
+        // the frame. Whole spans: every lane's columns 1 .. N - 1, column k
+        // of lane r at rows[r][k - 1]. Any other: each lane's affine columns
+        // first .. hi in the frame (first = max(lo, 1)), a lane's column
+        // first + i at rows[r][i]: the first `common` of them side by side,
+        // each lane's own u and v carried there over its columns left of the
+        // frame, and the rest of each row alone; a lane without span j (or
+        // none in the frame) draws into its scratch columns.
         TColor* rows[kRows];
-        int64_t lo[kRows], hi[kRows];
-        int64_t k0 = 0, kc = n - 1, kBegin = 1;
+        int64_t lo[kRows], hi[kRows], first[kRows];
+        int64_t common = n - 1;
+        int32_t mostSkipped = 0;
+        bool anyStart = true;
         auto startMask = hn::Set(di, -1);
         auto idle = hn::Lt(hn::Zero(dd), hn::Zero(dd));
+        alignas(32) int32_t skipped[kRows];
+        TColor* startPixels[kRows];
         if (whole) {
             for (size_t r = 0; r < kRows; ++r) rows[r] = group.pixels[r] + (group.firstStart[r] + j * n + 1);
         } else {
             alignas(32) int32_t startMasks[kRows];
-            k0 = n;
+            anyStart = false;
+            bool anyDrawing = false;
             for (size_t r = 0; r < kRows; ++r) {
                 const int64_t s = group.firstStart[r] + j * n;
                 lo[r] = n;
@@ -969,15 +977,20 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
                 if (j < group.to[r]) {
                     lo[r] = std::max<int64_t>(0, -s);
                     hi[r] = std::min(n - 1, group.frameLast[r] - s);
-                    k0 = std::min(k0, lo[r]);
-                    kc = std::min(kc, hi[r]);
                 }
-                startMasks[r] = lo[r] == 0 ? -1 : 0;
+                first[r] = std::max<int64_t>(lo[r], 1);
+                const bool drawing = first[r] <= hi[r];
+                if (drawing) common = std::min(common, hi[r] - first[r] + 1);
+                anyDrawing = anyDrawing || drawing;
+                rows[r] = drawing ? group.pixels[r] + (s + first[r]) : group.scratch + r * n;
+                skipped[r] = drawing ? static_cast<int32_t>(first[r] - 1) : 0;  // additions after column 1
+                mostSkipped = std::max(mostSkipped, skipped[r]);
+                const bool start = lo[r] == 0 && hi[r] >= 0;
+                startMasks[r] = start ? -1 : 0;
+                startPixels[r] = start ? group.pixels[r] + s : group.scratch + r * n;
+                anyStart = anyStart || start;
             }
-            kBegin = std::max<int64_t>(k0, 1);
-            for (size_t r = 0; r < kRows; ++r)
-                rows[r] = lo[r] == k0 ? group.pixels[r] + (group.firstStart[r] + j * n + kBegin)
-                                      : group.scratch + (r * n + kBegin);
+            if (!anyDrawing) common = 0;
             startMask = hn::Load(di, startMasks);
             idle = hn::Not(hn::Lt(hn::Set(dd, static_cast<double>(j)), hn::LoadU(dd, toLanes)));
         }
@@ -1030,49 +1043,44 @@ void DrawSpanStartGroup(TSpanStartGroup& group) {
             if (!exact) continue;
             start = hn::Load(di, indices);
         }
-        if (k0 == 0) StoreGroupColumn(di, start, texels, rows, -1);
-        // Columns left of the frame in every lane: their additions only,
-        // many of them at once (k0 < N) by the closed form across binades
-        // where every lane has it, else by the walk over binades. Where the
-        // frame lies inside a span of 1024 columns, every row skips hundreds:
-        // the closed form took the full-frame pass at N = 1024 from 61.5 to
-        // 59 µs with AVX2 (the pass bench, medians of three runs), whose
-        // groups of four rows skip twice as often as AVX-512's eight.
-        if (k0 - 1 >= kWalkedSkippedColumns) {
-            RepeatAddPairExactly(df, u, du, v, dv, k0 - 1);  // k0 < N <= kMostSteppedColumns
-        } else {
-            for (int64_t k = 1; k < k0; ++k) {
-                u = hn::Add(u, du);
-                v = hn::Add(v, dv);
+        if (whole) {
+            StoreGroupColumn(di, start, texels, rows, -1);
+            DrawWholeSpanColumns(n, u, v, du, dv, texels, rows);
+            ++j;
+            continue;
+        }
+        if (anyStart) StoreGroupColumn(di, start, texels, startPixels, 0);
+        // Columns left of the frame: their additions only, many of them at
+        // once by the closed form across binades where every lane has it,
+        // else by the walk over binades (a lane's own count, below N <=
+        // kMostSteppedColumns). Where the frame lies inside a span of 1024
+        // columns, every row skips hundreds: the closed form took the
+        // full-frame pass at N = 1024 from 61.5 to 59 µs with AVX2 (the pass
+        // bench, medians of three runs), whose groups of four rows skip twice
+        // as often as AVX-512's eight.
+        if (mostSkipped >= kWalkedSkippedColumns) {
+            RepeatAddPairExactly(df, u, du, v, dv, hn::Load(di, skipped));
+        } else if (mostSkipped > 0) {
+            const auto counts = hn::Load(di, skipped);
+            for (int32_t k = 0; k < mostSkipped; ++k) {
+                const auto more = hn::RebindMask(df, hn::Lt(hn::Set(di, k), counts));
+                u = hn::IfThenElse(more, hn::Add(u, du), u);
+                v = hn::IfThenElse(more, hn::Add(v, dv), v);
             }
         }
-        // u and v are at column kEnd after the columns side by side.
-        const int64_t kEnd = std::max(kc + 1, kBegin);
-        if (whole)
-            DrawWholeSpanColumns(n, u, v, du, dv, texels, rows);  // kBegin = 1, kEnd = N
-        else
-            DrawAffineGroupColumns<4>(u, v, du, dv, texels, rows, 0, kEnd - kBegin);
+        DrawAffineGroupColumns<4>(u, v, du, dv, texels, rows, 0, common);
         ++j;
-        if (whole) continue;
         alignas(32) float uAt[kRows], vAt[kRows], duAt[kRows], dvAt[kRows];
         hn::Store(u, df, uAt);
         hn::Store(v, df, vAt);
         hn::Store(du, df, duAt);
         hn::Store(dv, df, dvAt);
         for (size_t r = 0; r < kRows; ++r) {
-            if (lo[r] > hi[r]) continue;  // no span j - 1 in the frame (idle)
+            if (first[r] + common > hi[r]) continue;  // none left (or no span j - 1 in the frame)
+            // The row's own columns past those side by side, from its u and v there.
             const int64_t s = group.firstStart[r] + (j - 1) * n;
-            // Drawn in its scratch columns: a row cut further left than another.
-            if (lo[r] != k0 && lo[r] < kEnd)
-                std::copy(rows[r] + (lo[r] - kBegin), rows[r] + (std::min(hi[r] + 1, kEnd) - kBegin),
-                          group.pixels[r] + (s + lo[r]));
-            if (hi[r] < kEnd) continue;
-            // The row's own columns past those: from its values at kEnd,
-            // carried to its first column in the frame where that lies
-            // further on (the bound rules out an overflow on the way).
-            TSpan<2> rest{group.pixels[r], group.texture, s + std::max(kEnd, lo[r]), s + hi[r], {uAt[r], vAt[r]},
+            TSpan<2> rest{group.pixels[r], group.texture, s + first[r] + common, s + hi[r], {uAt[r], vAt[r]},
                           {duAt[r], dvAt[r]}};
-            if (lo[r] > kEnd) SkipColumns(rest.values, rest.steps, static_cast<uint64_t>(lo[r] - kEnd));
             DrawAffineColumns<false>(rest);
         }
     }

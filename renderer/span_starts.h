@@ -64,9 +64,8 @@ struct TSpanStartLanes {
 // the set-up over XRight - s of its length toward the row's right end.
 // pixels: each row's column 0, s_0 its first start, frameLast its last
 // column in the frame; scratch: kMaxGroupRows × N columns that no frame
-// shows, N a lane, where a lane draws the columns of a span that its row
-// has left of the frame while another row's are in it (its own are then
-// copied to the frame), or where its row has no span.
+// shows, N a lane, where a lane draws while its row has no span in the
+// frame.
 struct TSpanStartGroup {
     const TSpanStartLanes* lanes;
     int lane;
