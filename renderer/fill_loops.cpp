@@ -613,13 +613,14 @@ inline constexpr int64_t kClosedFormColumns = 32;
 // two binades measured as three.
 inline constexpr int kClosedFormPieces = 3;
 
-// x and y after `count` more rounded additions of their steps (1 <= count
-// <= kMostSteppedColumns, an exact float): by the closed form across
-// binades where every lane of both has it, else by the walk over binades.
-// Not inlined: in the group loop, which takes it once a span at most, its
-// code inline made the pass at N = 16 a tenth slower with AVX2 (the pass
-// bench, default view: 36 against 33 µs), though N = 16 never takes it.
-// counts: each lane's, 0 to kMostSteppedColumns.
+// x and y after `counts` more rounded additions of their steps, each lane
+// its own count (0 to kMostSteppedColumns, an exact float; with 0, t = 0 in
+// step 7 of RepeatAddLanesAcross, and the walk makes no addition): by the
+// closed form across binades where every lane of both has it, else by the
+// walk over binades. Not inlined: in the group loop, which takes it once a
+// span at most, its code inline made the pass at N = 16 a tenth slower with
+// AVX2 (the pass bench, default view: 36 against 33 µs), though N = 16
+// never takes it.
 template <class DF, class V = hn::Vec<DF>, class VI = hn::Vec<hn::RebindToSigned<DF>>>
 HWY_NOINLINE void RepeatAddPairExactly(DF df, V& x, V dx, V& y, V dy, VI counts) {
     hn::Mask<DF> px, py;

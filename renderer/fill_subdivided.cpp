@@ -39,21 +39,21 @@
 // texel boundary; every span start's pixel is the perspective frame's.
 //
 // How it is drawn: N = 1 by the perspective filler itself (that is its
-// definition, above). Where N is longer than the rows are held for, each row
-// is drawn alone, and a row of one span (n < N) takes its set-up and its
-// first texel from the set-up loops, many rows at a time. Otherwise rows
-// whose sums cannot overflow in the frame are held 16 or 32 at a time, and
-// the span-start loop (span_starts.h) steps their running values side by
-// side and works out, at every span start, the texel and the set-up's
-// quotients and steps wherever it can prove them the formulas' own. The
-// group loop then draws, rows side by side, every span
-// with a column in the frame (cut by the frame's edges or the row's end as
-// well) whose set-up it was given or could prove and whose sums keep to the
-// affine bound: nothing of those raises. The rest of each row is drawn alone,
-// in order, taking what was given and evaluating every formula left undecided
-// in its place; where a row raises, what was drawn side by side after the
-// error goes back to black, so the frame and the errors are those of drawing
-// row after row.
+// definition, above). A row of one span (n < N) is drawn at once where no
+// row is held before it, and where N is longer than rows are held for,
+// every row is: a row of one span takes its set-up and its first texel
+// from the set-up loops, many rows at a time. Otherwise rows whose sums
+// cannot overflow in the frame are held 16 or 32 at a time, and the
+// span-start loop (span_starts.h) steps their running values side by side
+// and works out, at every span start, the texel and the set-up's quotients
+// and steps wherever it can prove them the formulas' own. The group loop
+// then draws, rows side by side, every span with a column in the frame
+// (cut by the frame's edges or the row's end as well) whose set-up it was
+// given or could prove and whose sums keep to the affine bound: nothing of
+// those raises. The rest of each row is drawn alone, in order, taking what
+// was given and evaluating every formula left undecided in its place; where
+// a row raises, what was drawn side by side after the error goes back to
+// black, so the frame and the errors are those of drawing row after row.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -642,10 +642,10 @@ private:
 // drawn alone (TSubdividedRow::DrawOneSpan), 1 <= n < 2^14, whose six ends
 // are finite and below 2^100 in magnitude. Its frame and its errors are
 // those with the steps:
-// 1. The steps raise nothing: |Right - Left| < 2^101 is exact in 64 bits,
-//    the quotient by n >= 1 is below 2^101, and its float is finite, where
-//    StoreFloat raises only for an infinite one; so |Δ| <= 2^101 (rounding
-//    is monotone, 2^101 a float).
+// 1. The steps raise nothing: |Right - Left| < 2^101, and so is its
+//    rounding to 64 bits (rounding is monotone, 2^101 a float), the
+//    quotient by n >= 1 and its rounding too: its float is finite, where
+//    StoreFloat raises only for an infinite one, and |Δ| <= 2^101.
 // 2. The row skeleton takes the unchecked span either way: its span starts
 //    at XLeft (the columns left of the frame, fewer than N, round down to
 //    no whole span), so its test is StaysBelow over at most n + 1 <= 2^14
