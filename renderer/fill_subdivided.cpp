@@ -169,6 +169,9 @@ private:
     int64_t count_ = 0;
 };
 
+// Whether a row is one span, from XLeft to XRight: n < N.
+bool IsOneSpan(const TScanLine& row, int64_t spanLength) { return int64_t{row.XRight} - row.XLeft < spanLength; }
+
 // What the set-up loops give the rows drawn as one span, asked for row
 // after row.
 struct TOneSpanRows {
@@ -187,11 +190,8 @@ struct TOneSpanRows {
 // has them.
 class TSubdividedRow {
 public:
-    // oneSpan: what the set-up loops give a row that is a single span (none:
-    // the formulas and the column loop, here).
-    TSubdividedRow(const TScanLine& row, int64_t spanLength, TSpanGroupsByLength<2>& affine,
-                   TOneSpanRows* oneSpan = nullptr)
-        : row_(row), length_(spanLength), affine_(affine), oneSpan_(oneSpan) {}
+    TSubdividedRow(const TScanLine& row, int64_t spanLength, TSpanGroupsByLength<2>& affine)
+        : row_(row), length_(spanLength), affine_(affine) {}
 
     // Whether nothing is left of a row after its spans 0 .. from - 1 (from
     // > 0), drawn side by side: they reached the frame's end or the row's
@@ -280,23 +280,23 @@ public:
         }
     }
 
-    // A row that is one span, from XLeft to XRight (n < N), whose sums
-    // cannot overflow in the frame (the row skeleton's unchecked span):
-    // Draw<false> for that span, with the set-up loops' values. Its set-up
-    // is the affine filler's of the whole row, the same formulas of the same
-    // floats in the same order (the running values at XLeft are the row's
-    // left ends, and L = n), and its start's texel the perspective filler's
-    // at the left ends; the loops give both for many rows at once where they
-    // decide them, which spares a row alone the formulas' own evaluation.
-    void DrawOneSpan(const TSpan<3>& frameSpan) {
+    // A row that is one span (IsOneSpan), whose sums cannot overflow in the
+    // frame (the row skeleton's unchecked span): Draw<false> for that span,
+    // with the set-up loops' values (oneSpan). Its set-up is the affine
+    // filler's of the whole row, the same formulas of the same floats in the
+    // same order (the running values at XLeft are the row's left ends, and
+    // L = n), and its start's texel the perspective filler's at the left
+    // ends; the loops give both for many rows at once where they decide
+    // them, which spares a row alone the formulas' own evaluation.
+    void DrawOneSpan(const TSpan<3>& frameSpan, TOneSpanRows& oneSpan) {
         const int64_t s = row_.XLeft;  // frameSpan.x: the row skeleton cuts at no other start
         const int64_t last = frameSpan.last;
         if (s >= FirstInFrame(frameSpan)) {
             const float at[3] = {frameSpan.values[0], frameSpan.values[1], frameSpan.values[2]};
-            DrawStart<false>(frameSpan, s, at, static_cast<int32_t>(oneSpan_->texels.Get(row_).index));
+            DrawStart<false>(frameSpan, s, at, static_cast<int32_t>(oneSpan.texels.Get(row_).index));
         }
         if (s >= last) return;  // no affine column in the frame (XRight > s: n >= 1)
-        const TAffineRowSetup setup = oneSpan_->setUps.Get(row_);
+        const TAffineRowSetup setup = oneSpan.setUps.Get(row_);
         DrawAffineColumnsAfter(frameSpan, s, std::min<int64_t>(row_.XRight, last), setup.u, setup.v, setup.du,
                                setup.dv);
     }
@@ -341,7 +341,6 @@ private:
     const TScanLine& row_;
     const int64_t length_;
     TSpanGroupsByLength<2>& affine_;
-    TOneSpanRows* const oneSpan_;
 };
 
 // Rows whose running sums cannot overflow in the frame, held until there are
@@ -391,7 +390,7 @@ public:
     // the pass took 23.0 µs against 23.9 held with AVX-512, 25.8 against
     // 26.8 with AVX2 (the pass bench, medians of three runs).
     bool DrawsAtOnce(const TScanLine& row) const {
-        return !Holds() || (count_ == 0 && int64_t{row.XRight} - row.XLeft < length_);
+        return !Holds() || (count_ == 0 && IsOneSpan(row, length_));
     }
 
     void Hold(const TScanLine& row, const TSpan<3>& span) {
@@ -619,9 +618,9 @@ public:
             rows_.Hold(row_, span);
             return;
         }
-        TSubdividedRow row(row_, length_, affine_, &oneSpan_);
-        if (int64_t{row_.XRight} - row_.XLeft < length_) {
-            row.DrawOneSpan(span);
+        TSubdividedRow row(row_, length_, affine_);
+        if (IsOneSpan(row_, length_)) {
+            row.DrawOneSpan(span, oneSpan_);
         } else {
             row.Draw<false>(span);
         }
@@ -658,7 +657,7 @@ private:
 // Only for a row drawn at once: a held row's span starts are stepped.
 bool StepsUnread(const TScanLine& row, int64_t spanLength, const TSubdividedRows& rows) {
     const int64_t n = int64_t{row.XRight} - row.XLeft;
-    if (!rows.DrawsAtOnce(row) || n < 1 || n >= spanLength || n >= (int64_t{1} << 14)) return false;
+    if (!rows.DrawsAtOnce(row) || !IsOneSpan(row, spanLength) || n < 1 || n >= (int64_t{1} << 14)) return false;
     for (float end : {row.LeftUZ, row.LeftVZ, row.LeftIZ, row.RightUZ, row.RightVZ, row.RightIZ})
         if (!(std::fabs(end) < 0x1p100f)) return false;  // NaN fails too
     return true;
