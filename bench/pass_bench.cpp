@@ -76,11 +76,14 @@ const TPassCase kCases[] = {
     {"extreme-slant", {-214748344, 214748350, 1, 214748344, 100, 3, 1000, -214748350, 1, -300, -200, 7}, false},
 };
 
-// The modes timed: the two whole-row ones and the subdivided one at four
-// span lengths: the one a 1990s renderer would choose, a long one, one
-// longer than the default view's rows, whose span starts on the larger
-// polygons lie left of and past the frame, and the longest the front ends
-// take (whole rows, which the filler draws row by row).
+// The modes timed: the two whole-row ones and the subdivided one at six
+// span lengths: 16, the one a 1990s renderer would choose; 64, 128 and
+// 256, where the default view's rows (26 to 200 columns, 137 on average)
+// have 2.7, 1.6 and 1 span starts on average, so that the cost of a span
+// start shows against the affine pass as they become fewer; 1024, longer
+// than the default view's rows, whose span starts on the larger polygons
+// lie left of and past the frame; and the longest the front ends take
+// (whole rows, which the filler draws row by row).
 struct TModeCase {
     const char* name;
     TRenderMode mode;
@@ -92,6 +95,8 @@ const TModeCase kModes[] = {
     {"perspective", rmPerspective, kDefaultSpanLength},
     {"subdivided-16", rmSubdivided, 16},
     {"subdivided-64", rmSubdivided, 64},
+    {"subdivided-128", rmSubdivided, 128},
+    {"subdivided-256", rmSubdivided, 256},
     {"subdivided-1024", rmSubdivided, 1024},
     {"subdivided-16384", rmSubdivided, 16384},
 };
