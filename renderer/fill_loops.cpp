@@ -636,7 +636,6 @@ HWY_NOINLINE void RepeatAddPairExactly(DF df, V& x, V dx, V& y, V dy, VI counts)
     y = RepeatAddLanesExactly(df, y, dy, counts);
 }
 
-
 // The shortest spans whose running values the span-start loop carries from
 // start to start by the walk over binades (RepeatAddLanesExactly) where the
 // closed form fails, and the fewest columns left of the frame the group loop
